@@ -1,0 +1,43 @@
+#pragma once
+// Files: relative names resolve against the resource root, absolute paths are
+// used as given. Nothing is cached, so a file written a moment ago is found.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+using Bytes = std::vector<uint8_t>;
+
+class FileUtils {
+public:
+    // The folder relative names resolve against; stored with a trailing "/".
+    static void setResourceRoot(std::string root);
+    static const std::string& resourceRoot();
+    static std::string fullPath(std::string_view name);
+
+    // The whole file, byte for byte; empty for a missing file or a directory.
+    static Bytes readData(std::string_view name);
+    static std::string readString(std::string_view name);
+    static bool exists(std::string_view name);
+
+    // Writes through a temporary file in the same folder renamed over the
+    // target, so a failed write leaves the old file whole. False on failure.
+    static bool writeData(std::string_view name, const void* data, size_t size);
+    static bool writeData(std::string_view name, const Bytes& bytes) {
+        return writeData(name, bytes.data(), bytes.size());
+    }
+    static bool writeString(std::string_view name, std::string_view text) {
+        return writeData(name, text.data(), text.size());
+    }
+    static bool remove(std::string_view name);
+
+    // The app's writable folder, ending in "/". Setting it creates it.
+    static const std::string& writablePath();
+    static void setWritablePath(std::string path);
+    static std::string defaultWritablePath();
+};
+
+}  // namespace engine

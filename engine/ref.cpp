@@ -1,0 +1,36 @@
+#include "engine/ref.h"
+
+#include <cassert>
+
+#include "engine/release_pool.h"
+
+namespace engine {
+
+Ref::~Ref() {
+    if (_weak) {
+        _weak->alive = false;
+        if (_weak->weakCount == 0) delete _weak;
+    }
+}
+
+void Ref::retain() {
+    assert(_refCount > 0);
+    ++_refCount;
+}
+
+void Ref::release() {
+    assert(_refCount > 0);
+    if (--_refCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    ReleasePool::add(this);
+    return this;
+}
+
+detail::WeakControl* Ref::weakControl() const {
+    if (!_weak) _weak = new detail::WeakControl();
+    return _weak;
+}
+
+}  // namespace engine
