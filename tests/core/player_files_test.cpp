@@ -1,0 +1,190 @@
+#include <memory>
+
+#include "core/FileManager.h"
+#include "core/TextManager.h"
+#include "core_fixture.h"
+
+namespace coretest {
+namespace {
+
+FileManager* files() { return TemplateSingleton<FileManager>::GetInstance(); }
+
+const char* const kFreshRecord =
+    R"({"saveCount":0,"gold":20000,"itemList":[2,2,2],"itemUseList":[0,0,0],"score":[0,0,0,0],)"
+    R"("everydayEventIndex":0,"stageClearCount":0,"reviewCount":0,"autoItemChargeEndTime":0,)"
+    R"("lastAccessEventTime":0,"goldStageClear":0,"starList":[]})";
+
+class PlayerFiles : public CoreTest {};
+
+TEST_F(PlayerFiles, RecordTextIsCompactInFixedOrderAndRoundTrips) {
+    UserInfo fresh;
+    EXPECT_EQ(files()->ParseUserFile_ToStr(&fresh), kFreshRecord);
+
+    UserInfo info;
+    info.saveCount = 7;
+    info.gold = 123;
+    info.itemList[1] = 0;
+    info.itemUseList[2] = 9;
+    info.score[3] = 4;
+    info.everydayEventIndex = 6;
+    info.stageClearCount = 3;
+    info.reviewCount = 1;
+    info.autoItemChargeEndTime = 1700000900;
+    info.lastAccessEventTime = -5;  // a 32-bit time is written sign-extended
+    info.goldStageClear = 56;
+    info.starList = {3, 0, 2};
+    ASSERT_TRUE(files()->WriteUserFile(&info));
+    const std::string text = get(writable / "userInfo.json");
+    EXPECT_EQ(text,
+              R"({"saveCount":7,"gold":123,"itemList":[2,0,2],"itemUseList":[0,0,9],"score":[0,0,0,4],)"
+              R"("everydayEventIndex":6,"stageClearCount":3,"reviewCount":1,"autoItemChargeEndTime":1700000900,)"
+              R"("lastAccessEventTime":-5,"goldStageClear":56,"starList":[3,0,2]})");
+
+    std::unique_ptr<UserInfo> back(files()->ReadUserFile());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(files()->ParseUserFile_ToStr(back.get()), text);
+}
+
+TEST_F(PlayerFiles, MissingAndWronglyTypedMembersKeepTheirDefaults) {
+    struct Case {
+        const char* text;
+        const char* expected;  // the record read, written back out
+    };
+    const Case cases[] = {
+        {R"({"gold":5})", R"({"saveCount":0,"gold":5,"itemList":[2,2,2],)"},
+        {R"({"gold":"5","saveCount":2.5})", R"({"saveCount":0,"gold":20000,)"},
+        {R"({"gold":3000000000})", R"({"saveCount":0,"gold":20000,)"},
+        {R"({"itemList":[7]})", R"({"saveCount":0,"gold":20000,"itemList":[7,2,2],)"},
+        {R"({"itemList":[1,"x",3,4]})", R"({"saveCount":0,"gold":20000,"itemList":[1,2,3],)"},
+        {R"({"itemList":{"0":1},"score":5})", R"({"saveCount":0,"gold":20000,"itemList":[2,2,2],)"},
+        {R"({"score":[1,2,null,4,5]})", R"({"saveCount":0,"gold":20000,"itemList":[2,2,2],"itemUseList":[0,0,0],"score":[1,2,0,4],)"},
+        {"not json at all", R"({"saveCount":0,"gold":20000,)"},
+        {"[1,2,3]", R"({"saveCount":0,"gold":20000,)"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<UserInfo> info(files()->ParseUserFile_ToInfo(c.text));
+        ASSERT_TRUE(info) << c.text;
+        EXPECT_EQ(files()->ParseUserFile_ToStr(info.get()).rfind(c.expected, 0), 0u)
+            << c.text << " gave " << files()->ParseUserFile_ToStr(info.get());
+    }
+
+    // Times take the low 32 bits of a 64-bit integer; other types keep 0.
+    std::unique_ptr<UserInfo> times(files()->ParseUserFile_ToInfo(
+        R"({"autoItemChargeEndTime":4294967301,"lastAccessEventTime":"1700000000"})"));
+    EXPECT_EQ(times->autoItemChargeEndTime, 5);
+    EXPECT_EQ(times->lastAccessEventTime, 0);
+
+    // A star of another type is no star, and the later stages keep their places.
+    std::unique_ptr<UserInfo> stars(files()->ParseUserFile_ToInfo(R"({"starList":[3,"a",2,true]})"));
+    EXPECT_EQ(stars->starList, (std::vector<int>{3, 0, 2, 0}));
+}
+
+TEST_F(PlayerFiles, UnreadableRecordFileCountsAsAbsent) {
+    EXPECT_EQ(files()->ReadUserFile(), nullptr);  // no file
+    for (const char* text : {"", "[]", "{\"gold\":", "{\"gold\":1} trailing", "\"text\""}) {
+        put(writable / "userInfo.json", text);
+        EXPECT_EQ(files()->ReadUserFile(), nullptr) << text;
+    }
+    put(writable / "userInfo.json", R"({"gold":5})");
+    std::unique_ptr<UserInfo> info(files()->ReadUserFile());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->gold, 5);
+    EXPECT_EQ(info->itemList[0], 2);
+    EXPECT_EQ(info->saveCount, 0);
+}
+
+TEST_F(PlayerFiles, SettingsFile) {
+    EXPECT_EQ(files()->ReadHardFile(), nullptr);
+    HardwareInfo settings;
+    settings.sound_eff = false;
+    ASSERT_TRUE(files()->WriteHardFile(&settings));
+    EXPECT_EQ(get(writable / "hardwareInfo.json"), R"({"sound_bgm":true,"sound_eff":false,"push":true})");
+
+    const struct { const char* text; bool readable, bgm, eff, push; } cases[] = {
+        {R"({"sound_bgm":false})", true, false, true, true},
+        {R"({"sound_bgm":0,"sound_eff":"false","push":false})", true, true, true, false},
+        {R"({"sound_bgm":false,"sound_eff":false,"push":false})", true, false, false, false},
+        {"[false]", false, true, true, true},
+        {"{", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        put(writable / "hardwareInfo.json", c.text);
+        std::unique_ptr<HardwareInfo> info(files()->ReadHardFile());
+        ASSERT_EQ(info != nullptr, c.readable) << c.text;
+        if (!info) continue;
+        EXPECT_EQ(info->sound_bgm, c.bgm) << c.text;
+        EXPECT_EQ(info->sound_eff, c.eff) << c.text;
+        EXPECT_EQ(info->push, c.push) << c.text;
+    }
+}
+
+TEST_F(PlayerFiles, IdentifierFileHoldsTheTextAloneAndReadsItsFirstLine) {
+    EXPECT_EQ(files()->ReadUUID(), "");
+    ASSERT_TRUE(files()->WriteUUID("2F6F03048758"));
+    EXPECT_EQ(get(writable / "UUID"), "2F6F03048758");
+    EXPECT_EQ(files()->ReadUUID(), "2F6F03048758");
+
+    const struct { std::string text, expected; } cases[] = {
+        {"", ""},
+        {"\n", ""},
+        {"any text\nsecond line", "any text"},
+        {"windows\r\n", "windows"},
+        {std::string(150, 'A'), std::string(99, 'A')},
+    };
+    for (const auto& c : cases) {
+        put(writable / "UUID", c.text);
+        EXPECT_EQ(files()->ReadUUID(), c.expected) << c.text;
+    }
+}
+
+TEST_F(PlayerFiles, FailedSaveLeavesThePreviousRecordWhole) {
+    UserInfo info;
+    ASSERT_TRUE(files()->WriteUserFile(&info));
+    const std::string before = get(writable / "userInfo.json");
+    info.starList.assign(500, 3);
+    bool written = withFileSizeLimit(before.size(), [&] { return files()->WriteUserFile(&info); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(get(writable / "userInfo.json"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(writable), {}), 1);
+}
+
+class TextTable : public CoreTest {
+protected:
+    std::vector<std::string> read(const std::string& table, const char* key) {
+        put(assets / "GameData/text.json", table);
+        return files()->ReadText(key);
+    }
+};
+
+TEST_F(TextTable, ReadsOneLanguageAfterTheByteOrderMark) {
+    const std::string table = "\xEF\xBB\xBF{\"ko\":[\"가\",\"나\"],\"en\":[\"a\",\"b\",\"c\"]}\r\n\x1A garbage";
+    EXPECT_EQ(read(table, "en"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(read(table, "ko"), (std::vector<std::string>{"가", "나"}));
+    EXPECT_TRUE(read(table, "ja").empty());
+    // Without the mark nothing is dropped.
+    EXPECT_EQ(read("{\"en\":[\"x\"]}", "en"), (std::vector<std::string>{"x"}));
+    // A text that is not a string keeps its place as "".
+    EXPECT_EQ(read("{\"en\":[\"x\",5,\"z\"]}", "en"), (std::vector<std::string>{"x", "", "z"}));
+}
+
+TEST_F(TextTable, ShortOrMalformedTablesAreEmpty) {
+    for (const std::string& table : {std::string(), std::string("\xEF\xBB"), std::string("}"),
+                                    std::string("\xEF\xBB\xBF}"), std::string("{\"en\":\"abc\"}"),
+                                    std::string("{\"en\":[\"a\",]}"), std::string("no brace")}) {
+        EXPECT_TRUE(read(table, "en").empty()) << table;
+    }
+}
+
+TEST_F(TextTable, LookupOutsideTheTableGivesEmptyText) {
+    put(assets / "GameData/text.json", "{\"en\":[\"zero\",\"one\"]}");
+    TextManager* texts = TemplateSingleton<TextManager>::GetInstance();
+    texts->ReadTextData("en");
+    EXPECT_EQ(texts->GetText(1), "one");
+    EXPECT_EQ(texts->GetText(2), "");
+    EXPECT_EQ(texts->GetText(-1), "");
+    texts->ReadTextData("missing");
+    EXPECT_EQ(texts->GetText(0), "");
+}
+
+}  // namespace
+}  // namespace coretest
