@@ -51,4 +51,10 @@ public:
 
 private:
     const char* FormatName() const;
+    // Plays the current music looping and keeps its id.
+    void StartBgm(float volume);
+    // On node: (fade x 30) times wait 1/30 s and lower the music volume by
+    // 1 / (fade x 30), then `done`. With keepVolume the lowered volume is also
+    // stored as the music volume.
+    void RunFade(float fade, engine::Node* node, bool keepVolume, void (*done)(AudioManager*));
 };

@@ -13,6 +13,7 @@
 #include "engine/crt.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/sprite_frame_cache.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ bool MainManager::Init() {
     network()->SendUUID(uuid);
 
     audio()->OnCacheDataLoad();
+    for (const char* sheet : kSpriteSheets) engine::SpriteFrameCache::addSheet(sheet);
     return true;
 }
 
