@@ -1,0 +1,17 @@
+#pragma once
+// Small helpers for the play's Box2D bodies.
+
+#include "gameplay/GameTypes.h"
+
+class b2Body;
+class b2Fixture;
+
+class PhysicsUtil {
+public:
+    // Balls, bullets and rockets have fixtures of density 0. This Box2D
+    // leaves such a dynamic body without mass, and a massless body takes no
+    // contact response; give it a mass of 1 and no rotational inertia, as a
+    // body of density 0 always had. Call it again after every SetType to dynamic.
+    static void SetUnitMass(b2Body* body);
+    static BodyGroup GroupOf(const b2Fixture* fixture);
+};
