@@ -67,6 +67,8 @@ bool MainManager::Init() {
 
     audio()->OnCacheDataLoad();
     for (const char* sheet : kSpriteSheets) engine::SpriteFrameCache::addSheet(sheet);
+    // Host messages that change the record waited for it to be read.
+    network()->ReplayHeldMessages();
     return true;
 }
 

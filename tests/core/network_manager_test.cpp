@@ -1,0 +1,503 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/AudioManager.h"
+#include "core/FileManager.h"
+#include "core/MainManager.h"
+#include "core/MetaInfo.h"
+#include "core/NetworkManager.h"
+#include "core_fixture.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/ref.h"
+#include "host_log.h"
+
+namespace coretest {
+namespace {
+
+using Sent = std::vector<std::string>;
+using Message = std::vector<signed char>;
+
+// A platform message as the message callback delivers it: zero-filled to at
+// least 32 bytes.
+Message PlatformMessage(std::initializer_list<int> bytes) {
+    Message message(std::max<size_t>(NetworkManager::kMessageMinBytes, bytes.size()), 0);
+    std::transform(bytes.begin(), bytes.end(), message.begin(), [](int b) { return static_cast<signed char>(b); });
+    return message;
+}
+
+// Draws the highest value of every range.
+struct HighestDraw : engine::RandomSource {
+    uint32_t next() override { return 0xFFFFFFFFu; }
+};
+
+struct Owner : engine::Ref {};
+
+class Network : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        previousSink = engine::setLogSink([this](const engine::LogLine& line) { lines.push_back(line.text); });
+    }
+    void TearDown() override {
+        engine::random::setSource(nullptr);
+        engine::setLogSink(previousSink);
+        CoreTest::TearDown();
+    }
+
+    // Start-up with a player's file holding `record` (none for ""), then a clean host log.
+    void Start(const std::string& record = "") {
+        if (!record.empty()) put(writable / "userInfo.json", record);
+        ASSERT_TRUE(mm->Init());
+        host.clear();
+        lines.clear();
+    }
+    void Receive(std::initializer_list<int> bytes) {
+        Message message = PlatformMessage(bytes);
+        net->ReceiveInterMsg(message.data());
+    }
+    bool Logged(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::string Upload(UserInfo* user) { return "42:" + files->ParseUserFile_ToStr(user); }
+
+    HostLog host;
+    engine::LogSink previousSink;
+    std::vector<std::string> lines;
+    MainManager* mm = TemplateSingleton<MainManager>::GetInstance();
+    NetworkManager* net = TemplateSingleton<NetworkManager>::GetInstance();
+    FileManager* files = TemplateSingleton<FileManager>::GetInstance();
+};
+
+TEST_F(Network, EverySenderSendsItsCodeInItsForm) {
+    HighestDraw highest;
+    engine::random::setSource(&highest);
+    Start();
+    struct Row {
+        std::function<void(NetworkManager*)> send;
+        std::string sent;  // as HostLog shows it
+        std::string logLine;
+    };
+    const std::string ints = "NetworkManager::JniMessage = ";
+    const std::string text = "NetworkManager::JniMessage(String) = ";
+    const Row rows[] = {
+        {[](NetworkManager* n) { n->SendMultiplay(); }, "20 0 0 0", ints + "20 0 0 0"},
+        {[](NetworkManager* n) { n->SendMultiplay_MapIndex(); }, "21 566 0 0", ints + "21 566 0 0"},
+        {[](NetworkManager* n) { n->SendGameRemainBlock(37); }, "23 37 0 0", ints + "23 37 0 0"},
+        {[](NetworkManager* n) { n->SendGameRematch(); }, "27 0 0 0", ints + "27 0 0 0"},
+        {[](NetworkManager* n) { n->SendGameExit(); }, "28 0 0 0", ints + "28 0 0 0"},
+        {[](NetworkManager* n) { n->SendGameStartRematch(); }, "29 0 0 0", ints + "29 0 0 0"},
+        {[](NetworkManager* n) { n->SendUUID("0A1B2C3D4E5F"); }, "35:0A1B2C3D4E5F", text + "35 0A1B2C3D4E5F"},
+        {[](NetworkManager* n) { n->SendAppName(); }, "36 0 0 0", ints + "36 0 0 0"},
+        {[](NetworkManager* n) { n->SendAppVersion(); }, "37 0 0 0", ints + "37 0 0 0"},
+        {[](NetworkManager* n) { n->SendSignIn(); }, "40 0 0 0", ints + "40 0 0 0"},
+        {[](NetworkManager* n) { n->SendSignOut(); }, "41 0 0 0", ints + "41 0 0 0"},
+        {[](NetworkManager* n) { n->SendGooglePlaySave("{\"gold\":5}"); }, "42:{\"gold\":5}", text + "42 {\"gold\":5}"},
+        {[](NetworkManager* n) { n->SendCharge(5); }, "51 5 0 0", ints + "51 5 0 0"},
+        {[](NetworkManager* n) { n->SendReward(); }, "53 0 0 0", ints + "53 0 0 0"},
+        {[](NetworkManager* n) { n->SendInvatefriends(); }, "60 0 0 0", ints + "60 0 0 0"},
+        {[](NetworkManager* n) { n->SendInvates(); }, "61 0 0 0", ints + "61 0 0 0"},
+        {[](NetworkManager* n) { n->SendLeaderboards(); }, "70 0 0 0", ints + "70 0 0 0"},
+        {[](NetworkManager* n) { n->SendAchivements(); }, "71 0 0 0", ints + "71 0 0 0"},
+        {[](NetworkManager* n) { n->SendLeaderboardRecode(4, 123456); }, "77 4 123456 0", ints + "77 4 123456 0"},
+        {[](NetworkManager* n) { n->SendAchievementRecode(8, 12); }, "78 8 12 0", ints + "78 8 12 0"},
+        {[](NetworkManager* n) { n->SendShowMidAd(); }, "80 0 0 0", ints + "80 0 0 0"},
+        {[](NetworkManager* n) { n->SendHideMidAd(); }, "81 0 0 0", ints + "81 0 0 0"},
+        {[](NetworkManager* n) { n->SendShowBarAd(); }, "82 0 0 0", ints + "82 0 0 0"},
+        {[](NetworkManager* n) { n->SendHideBarAd(); }, "83 0 0 0", ints + "83 0 0 0"},
+        {[](NetworkManager* n) { n->SendFullAd(); }, "84 0 0 0", ints + "84 0 0 0"},
+        {[](NetworkManager* n) { n->SendRewardAd(); }, "85 0 0 0", ints + "85 0 0 0"},
+        {[](NetworkManager* n) { n->SendFacebook(); }, "90 0 0 0", ints + "90 0 0 0"},
+        {[](NetworkManager* n) { n->SendYoutube(); }, "91 0 0 0", ints + "91 0 0 0"},
+        {[](NetworkManager* n) { n->SendShare(); }, "92 0 0 0", ints + "92 0 0 0"},
+        {[](NetworkManager* n) { n->SendToastMessage("Gone \xF0\x9F\x98\x80"); }, "93:Gone \xF0\x9F\x98\x80",
+         text + "93 Gone \xF0\x9F\x98\x80"},
+        {[](NetworkManager* n) { n->SendReview("com.tarvelo.pellastra"); }, "102:com.tarvelo.pellastra",
+         text + "102 com.tarvelo.pellastra"},
+        {[](NetworkManager* n) { n->SendMoreGame(); }, "103 0 0 0", ints + "103 0 0 0"},
+        {[](NetworkManager* n) { n->SendHelp(); }, "118 0 0 0", ints + "118 0 0 0"},
+    };
+    for (const Row& row : rows) {
+        host.clear();
+        lines.clear();
+        row.send(net);
+        EXPECT_EQ(host.sent(), Sent{row.sent}) << row.sent;
+        EXPECT_EQ(lines, std::vector<std::string>{row.logLine}) << row.sent;
+    }
+    // The integer and string forms with their own signatures.
+    host.clear();
+    net->SendInterMsg(51, 2);
+    net->SendToastMessage("x");
+    ASSERT_EQ(host.calls().size(), 2u);
+    EXPECT_EQ(host.calls()[0].signature, "(IIII)V");
+    EXPECT_EQ(host.calls()[1].signature, "(ILjava/lang/String;)V");
+}
+
+TEST_F(Network, TheRecordIsUploadedAsItsFileText) {
+    Start("{\"saveCount\":4,\"gold\":77}");
+    net->SendGooglePlaySave();
+    EXPECT_EQ(host.sent(), Sent{Upload(mm->GetUser())});
+    EXPECT_NE(host.sent()[0].find("\"saveCount\":4,\"gold\":77,"), std::string::npos);
+}
+
+// ---- letters -----------------------------------------------------------------------------
+
+// Each letter's own action has happened when the callbacks see the message.
+TEST_F(Network, EachLetterActsBeforeTheCallbacksSeeIt) {
+    Start("{\"saveCount\":10,\"gold\":1000}");
+    const int pack0Gold = TemplateSingleton<MetaInfo>::GetInstance()->goldPackList[0].first;
+    const int rewardGold = TemplateSingleton<MetaInfo>::GetInstance()->rewardAdGold;
+    struct Row {
+        std::vector<int> message;
+        std::function<void()> before;
+        std::function<bool()> done;  // true once the own action has happened
+        std::string what;
+    };
+    AudioManager* audio = TemplateSingleton<AudioManager>::GetInstance();
+    Owner owner;
+    const Row rows[] = {
+        {{'A', 0}, [] {}, [&] { return !audio->soundFullAds; }, "A 0 forbids sound"},
+        {{'A', 1}, [] {}, [&] { return audio->soundFullAds; }, "A 1 allows sound"},
+        {{'a'}, [] {}, [&] { return host.sent().size() == 1 && host.sent()[0].rfind("21 ", 0) == 0; }, "a asks for a map"},
+        {{'i'}, [&] { net->isDisconnected = true; }, [&] { return net->isEnemyRematch && !net->isDisconnected; }, "i"},
+        {{'j'}, [&] { net->isDisconnected = true; }, [&] { return !net->isDisconnected; }, "j"},
+        {{'p', 1}, [] {}, [&] { return net->isSignedIn && host.sent().size() == 8; }, "p 1 signs in and reports"},
+        {{'p', 0}, [] {}, [&] { return !net->isSignedIn && host.sent().empty(); }, "p 0 signs out"},
+        {{'s'}, [] {}, [&] { return host.sent() == Sent{Upload(mm->GetUser())}; }, "s uploads"},
+        {{'t'}, [&] { net->isEnemyRematch = true; }, [&] { return !net->isEnemyRematch && net->isDisconnected; }, "t"},
+        {{'u'}, [&] { net->isEnemyRematch = true; }, [&] { return !net->isEnemyRematch && net->isDisconnected; }, "u"},
+        {{'w', 0, 0, 0x0B, 0xB8}, [] {}, [&] { return mm->GetGold() == 1000 + 3000; }, "w adds gold"},
+        {{'x'}, [&] { mm->rewardAdsReady[1] = false; }, [&] { return mm->rewardAdsReady[1]; }, "x"},
+        {{'y'}, [] {}, [&] { return mm->GetGold() == 1000 + rewardGold; }, "y adds the reward"},
+        {{'z', 0}, [] {}, [&] { return mm->GetGold() == 1000 + pack0Gold; }, "z buys pack 0"},
+    };
+    for (const Row& row : rows) {
+        mm->GetUser()->gold = 1000;
+        row.before();
+        host.clear();
+        bool doneBeforeCallback = false;
+        int calls = 0;
+        net->PushRefreshCallback(&owner, [&](signed char* m) {
+            ++calls;
+            doneBeforeCallback = m[0] == row.message[0] && row.done();
+        });
+        Message message(32, 0);
+        std::copy(row.message.begin(), row.message.end(), message.begin());
+        net->ReceiveInterMsg(message.data());
+        net->PopRefreshCallback(&owner);
+        EXPECT_EQ(calls, 1) << row.what;
+        EXPECT_TRUE(doneBeforeCallback) << row.what;
+        EXPECT_TRUE(row.done()) << row.what;
+    }
+}
+
+TEST_F(Network, GoldMessagesSaveUploadAndReportOrChangeNothing) {
+    Start("{\"saveCount\":10,\"gold\":1000}");
+    Receive({'w', 0x00, 0x00, 0x0B, 0xB8});
+    EXPECT_EQ(mm->GetGold(), 4000);
+    EXPECT_EQ(mm->GetUser()->saveCount, 11);
+    Sent sent = host.sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], Upload(mm->GetUser()));  // then achievements (78) and leaderboards (77)
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](auto& s) { return s.rfind("77 ", 0) == 0; }), 5);
+    EXPECT_EQ(get(writable / "userInfo.json"), files->ParseUserFile_ToStr(mm->GetUser()));
+
+    host.clear();
+    Receive({'w', 0xFF, 0xFF, 0xFF, 0xFF});  // -1
+    Receive({'w', 0x80, 0x00, 0x00, 0x00});  // the lowest int
+    Receive({'w'});                          // 0
+    EXPECT_EQ(mm->GetGold(), 4000);
+    EXPECT_EQ(mm->GetUser()->saveCount, 11);
+    EXPECT_TRUE(host.sent().empty());
+
+    Receive({'z', 6});
+    Receive({'z', -1});
+    EXPECT_TRUE(Logged("PURCHASE : 6"));
+    EXPECT_TRUE(Logged("PURCHASE : -1"));
+    EXPECT_EQ(mm->GetGold(), 4000);
+    EXPECT_TRUE(host.sent().empty());
+
+    const int pack5 = TemplateSingleton<MetaInfo>::GetInstance()->goldPackList[5].first;
+    Receive({'z', 5});
+    EXPECT_EQ(mm->GetGold(), 4000 + pack5);
+    EXPECT_EQ(host.sent().at(0), Upload(mm->GetUser()));
+
+    host.clear();
+    Receive({'y'});
+    EXPECT_EQ(mm->GetGold(), 4000 + pack5 + 3000);
+    EXPECT_EQ(host.sent(), Sent{Upload(mm->GetUser())});  // uploaded, not reported
+}
+
+TEST_F(Network, RematchStartsOnceBothAsked) {
+    Start();
+    Receive({'i'});
+    EXPECT_TRUE(net->isEnemyRematch);
+    EXPECT_TRUE(host.sent().empty());
+    EXPECT_TRUE(Logged("My 0 Enemy 1 Discon0"));
+
+    net->isMyRematch = true;  // the result board's retry
+    Receive({'i'});
+    EXPECT_EQ(host.sent(), Sent{"29 0 0 0"});
+    EXPECT_TRUE(Logged("My 1 Enemy 1 Discon0"));
+
+    Receive({'t'});
+    EXPECT_FALSE(net->isEnemyRematch);
+    EXPECT_TRUE(net->isDisconnected);
+    EXPECT_TRUE(net->isMyRematch);
+}
+
+TEST_F(Network, SignInReportsOnlyOnceStartedUp) {
+    Receive({'p', 1});
+    EXPECT_TRUE(net->isSignedIn);
+    EXPECT_TRUE(Logged("Sign In"));
+    EXPECT_TRUE(host.sent().empty());
+
+    Start();
+    Receive({'p', 1});
+    Sent sent = host.sent();
+    ASSERT_EQ(sent.size(), 8u);  // three use counts (78), five leaderboards (77)
+    EXPECT_EQ(sent[0], "78 7 0 0");
+    EXPECT_EQ(sent[3], "77 0 0 0");
+    Receive({'p', 0});
+    EXPECT_FALSE(net->isSignedIn);
+    EXPECT_TRUE(Logged("Sign Out"));
+}
+
+TEST_F(Network, ReloadReadsTheFileAndKeepsTheRecordWhenItCannot) {
+    Start("{\"saveCount\":3,\"gold\":50}");
+    put(writable / "userInfo.json", "{\"saveCount\":8,\"gold\":90}");
+    Receive({'r'});
+    EXPECT_EQ(mm->GetGold(), 90);
+    put(writable / "userInfo.json", "not a record");
+    Receive({'r'});
+    EXPECT_EQ(mm->GetGold(), 90);
+    EXPECT_EQ(mm->GetUser()->saveCount, 8);
+    fs::remove(writable / "userInfo.json");
+    Receive({'r'});
+    EXPECT_EQ(mm->GetGold(), 90);
+}
+
+// ---- bad input ------------------------------------------------------------------------------
+
+TEST_F(Network, AnyMessageOfAnyLengthChangesOnlyWhatItsLetterNames) {
+    Start("{\"saveCount\":3,\"gold\":50}");
+    const std::string file = get(writable / "userInfo.json");
+    const std::string table = "Aaijnprstuwxyz";
+    for (size_t length : {0u, 1u, 31u, 32u, 4096u}) {
+        for (int first = 0; first < 256; ++first) {
+            if (table.find(static_cast<char>(first)) != std::string::npos) continue;
+            Message message(std::max<size_t>(32, length), 0);
+            for (size_t i = 1; i < length; ++i) message[i] = static_cast<signed char>(i * 37 + first);
+            if (length > 0) message[0] = static_cast<signed char>(first);
+            net->ReceiveInterMsg(message.data());
+        }
+    }
+    EXPECT_TRUE(host.sent().empty());
+    EXPECT_EQ(mm->GetGold(), 50);
+    EXPECT_EQ(get(writable / "userInfo.json"), file);
+    EXPECT_FALSE(net->isSignedIn || net->isDisconnected || net->isEnemyRematch || net->isMyRematch);
+    net->ReceiveInterMsg(nullptr);
+}
+
+// ---- refresh callbacks ------------------------------------------------------------------------
+
+TEST_F(Network, CallbacksRunInOwnerOrderAndTheFirstPushStays) {
+    Owner owners[4];
+    std::vector<int> order;
+    // Pushed in reverse address order; delivered in address order.
+    for (int i = 3; i >= 0; --i) net->PushRefreshCallback(&owners[i], [&order, i](signed char*) { order.push_back(i); });
+    net->PushRefreshCallback(&owners[2], [&order](signed char*) { order.push_back(99); });
+    net->PopRefreshCallback(&owners[1]);
+    net->PopRefreshCallback(&owners[1]);
+    Receive({'Q'});
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(net->refreshCallbacks.size(), 3u);
+}
+
+TEST_F(Network, AnOwnerRemovedDuringDeliveryIsNotCalled) {
+    Owner owners[4];
+    std::vector<int> order;
+    net->PushRefreshCallback(&owners[0], [&](signed char*) {
+        order.push_back(0);
+        net->PopRefreshCallback(&owners[0]);  // itself
+        net->PopRefreshCallback(&owners[2]);  // a later one
+        net->PushRefreshCallback(&owners[3], [&](signed char*) { order.push_back(3); });
+        net->PopRefreshCallback(&owners[1]);  // a later one, registered anew at once
+        net->PushRefreshCallback(&owners[1], [&](signed char*) { order.push_back(10); });
+    });
+    net->PushRefreshCallback(&owners[1], [&](signed char*) { order.push_back(1); });
+    net->PushRefreshCallback(&owners[2], [&](signed char*) { order.push_back(2); });
+    Receive({'Q'});
+    // Owners pushed during delivery wait for the next message.
+    EXPECT_EQ(order, (std::vector<int>{0}));
+    order.clear();
+    Receive({'Q'});
+    EXPECT_EQ(order, (std::vector<int>{10, 3}));
+}
+
+// ---- saved games ----------------------------------------------------------------------------
+
+TEST_F(Network, ASavedGameReplacesTheRecordOnlyWhenNewer) {
+    const std::string local = "{\"saveCount\":10,\"gold\":1000}";
+    struct Row {
+        std::string received;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"{\"saveCount\":9,\"gold\":1}", false},
+        {"{\"saveCount\":10,\"gold\":1}", false},  // the local record wins ties
+        {"", false},
+        {"not json", false},
+        {"[1,2,3]", false},
+        {"{\"saveCount\":11,\"gold\":1} trailing", false},
+        {"{\"saveCount\":11,\"gold\":2}", true},
+        {"{\"gold\":3,\"saveCount\":99,\"starList\":[3,2]}", true},
+    };
+    Start(local);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.received);
+        put(writable / "userInfo.json", local);
+        ASSERT_TRUE(mm->InitUserInfoFromFile());
+        host.clear();
+        Owner menu;
+        int refreshed = 0;
+        net->PushRefreshCallback(&menu, [&](signed char* m) { refreshed += m[0] == 'r'; });
+        net->ReceiveDataLoad(row.received.c_str());
+        net->PopRefreshCallback(&menu);
+        if (row.taken) {
+            EXPECT_EQ(get(writable / "userInfo.json"), row.received);  // stored exactly as received
+            std::unique_ptr<UserInfo> expected(files->ParseUserFile_ToInfo(row.received));
+            EXPECT_EQ(mm->GetUser()->saveCount, expected->saveCount);
+            EXPECT_EQ(mm->GetGold(), expected->gold);
+            EXPECT_EQ(refreshed, 1);
+            EXPECT_EQ(host.sent(), Sent{Upload(mm->GetUser())});
+        } else {
+            EXPECT_EQ(get(writable / "userInfo.json"), local);
+            EXPECT_EQ(mm->GetGold(), 1000);
+            EXPECT_EQ(refreshed, 0);
+            EXPECT_TRUE(host.sent().empty());
+        }
+    }
+}
+
+TEST_F(Network, ASavedGameLargerThanThePlayersFileReadIsRefused) {
+    Start("{\"saveCount\":1}");
+    auto padded = [](size_t size) {
+        std::string text = "{\"saveCount\":50,\"gold\":7}";
+        text.insert(1, size - text.size(), ' ');
+        return text;
+    };
+    net->ReceiveDataLoad(padded(NetworkManager::kSavedGameMaxBytes + 1).c_str());
+    EXPECT_EQ(mm->GetUser()->saveCount, 1);
+    EXPECT_TRUE(host.sent().empty());
+    net->ReceiveDataLoad(padded(NetworkManager::kSavedGameMaxBytes).c_str());
+    EXPECT_EQ(mm->GetUser()->saveCount, 50);
+    EXPECT_EQ(get(writable / "userInfo.json").size(), NetworkManager::kSavedGameMaxBytes);
+    // What was stored reads back at the next start.
+    std::unique_ptr<UserInfo> reread(files->ReadUserFile());
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->gold, 7);
+}
+
+TEST_F(Network, ASavedGameThatCannotBeStoredIsTakenInMemoryAndNothingOlderIsUploaded) {
+    const std::string local = "{\"saveCount\":10,\"gold\":1000}";
+    Start(local);
+    Owner menu;
+    int refreshed = 0;
+    net->PushRefreshCallback(&menu, [&](signed char* m) { refreshed += m[0] == 'r'; });
+    const std::string received = "{\"saveCount\":20,\"gold\":5555,\"starList\":[" + std::string(200, '3') + "]}";
+    withFileSizeLimit(64, [&] {
+        net->ReceiveDataLoad(received.c_str());
+        return 0;
+    });
+    net->PopRefreshCallback(&menu);
+    EXPECT_EQ(get(writable / "userInfo.json"), local);  // the old file is whole
+    EXPECT_EQ(mm->GetUser()->saveCount, 20);
+    EXPECT_EQ(mm->GetGold(), 5555);
+    EXPECT_EQ(refreshed, 1);
+    ASSERT_EQ(host.sent().size(), 1u);
+    EXPECT_NE(host.sent()[0].find("\"saveCount\":20,"), std::string::npos);
+    // The next save goes on from the received counter.
+    mm->WriteUserInfo(false, false);
+    EXPECT_EQ(mm->GetUser()->saveCount, 21);
+}
+
+// ---- before start-up -------------------------------------------------------------------------
+
+TEST_F(Network, RecordMessagesBeforeStartUpWaitAndReplayInOrderAtItsEnd) {
+    put(writable / "userInfo.json", "{\"saveCount\":5,\"gold\":100}");
+    Receive({'w', 0, 0, 0x03, 0xE8});  // 1000 gold
+    Receive({'z', 0});
+    Receive({'y'});
+    Receive({'s'});
+    net->ReceiveDataLoad("{\"saveCount\":3,\"gold\":1}");  // older than the file: ignored at replay
+    Receive({'a'});                                       // not about the record: at once
+    EXPECT_EQ(host.sent().size(), 1u);
+    EXPECT_EQ(host.sent()[0].rfind("21 ", 0), 0u);
+    EXPECT_EQ(get(writable / "userInfo.json"), "{\"saveCount\":5,\"gold\":100}");  // not written before read
+    host.clear();
+
+    ASSERT_TRUE(mm->Init());
+    const int pack0 = TemplateSingleton<MetaInfo>::GetInstance()->goldPackList[0].first;
+    EXPECT_EQ(mm->GetGold(), 100 + 1000 + pack0 + 3000);
+    EXPECT_EQ(mm->GetUser()->saveCount, 5 + 3);
+    const Sent sent = host.sent();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent[0], "36 0 0 0");
+    EXPECT_EQ(sent[1], "37 0 0 0");
+    EXPECT_EQ(sent[2].rfind("35:", 0), 0u);
+    EXPECT_NE(sent[3].find("\"saveCount\":6,\"gold\":1100,"), std::string::npos);  // 'w' uploads first
+    EXPECT_EQ(sent.back(), Upload(mm->GetUser()));                               // 's' uploads last
+
+    // Held once only: a second start-up step replays nothing.
+    host.clear();
+    net->ReplayHeldMessages();
+    EXPECT_TRUE(host.sent().empty());
+}
+
+// ---- values the host reports ----------------------------------------------------------------
+
+TEST_F(Network, PriceListFillsPacksInOrder) {
+    struct Row {
+        const char* list;
+        std::vector<std::string> packs;
+    };
+    const Row rows[] = {
+        {"a|b|c|d|e|f|g", {"a", "b", "c", "d", "e", "f"}},
+        {"a||c", {"a", "", "c", "-", "-", "-"}},
+        {"$0.99|$1.99", {"$0.99", "$1.99", "-", "-", "-", "-"}},
+        {"a|", {"a", "-", "-", "-", "-", "-"}},
+        {"|b", {"", "b", "-", "-", "-", "-"}},
+        {"", {"-", "-", "-", "-", "-", "-"}},
+        {nullptr, {"-", "-", "-", "-", "-", "-"}},
+    };
+    for (const Row& row : rows) {
+        for (std::string& price : mm->inappList) price = "-";
+        net->ReceiveInappList(row.list);
+        EXPECT_EQ(std::vector<std::string>(mm->inappList, mm->inappList + 6), row.packs) << (row.list ? row.list : "null");
+    }
+}
+
+TEST_F(Network, ReportedValuesAreStoredAndBadLanguageIndicesIgnored) {
+    net->ReceiveAppName("Pellastra");
+    net->ReceiveAppVersion("2.0.1");
+    net->ReceiveNation("de");
+    net->ReceiveContryCode(49);
+    net->ReceiveLanguageCode(15);
+    EXPECT_EQ(mm->appName, "Pellastra");
+    EXPECT_EQ(mm->appVersion, "2.0.1");
+    EXPECT_EQ(mm->nation, "de");
+    EXPECT_EQ(mm->countryCode, 49);
+    EXPECT_EQ(mm->languageCode, 15);
+    net->ReceiveLanguageCode(16);
+    net->ReceiveLanguageCode(-1);
+    EXPECT_EQ(mm->languageCode, 15);
+    EXPECT_TRUE(Logged("NetworkManager: language index 16 is outside 0..15; ignored"));
+    net->ReceiveLanguageCode(0);
+    EXPECT_EQ(mm->languageCode, 0);
+}
+
+}  // namespace
+}  // namespace coretest
