@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/file_utils.h"
-#include "engine/headless/recording_audio_backend.h"
+#include "engine/headless/silent_audio_backend.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ struct Sound {
 };
 
 struct State {
-    RecordingAudioBackend headless;
+    SilentAudioBackend headless;
     AudioBackend* backend = &headless;
     std::map<std::string, WavInfo, std::less<>> checked;  // by full path
     std::map<int, Sound> known;

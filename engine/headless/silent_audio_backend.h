@@ -1,0 +1,41 @@
+#pragma once
+// The headless sound output: silent, each sound lasting its WAV length in
+// unscaled time (the engine's monotonic clock). The engine's default backend.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio_backend.h"
+
+namespace engine {
+
+class SilentAudioBackend : public AudioBackend {
+public:
+    void preload(const std::string& path, const WavInfo& info) override;
+    void play(int id, const std::string& path, const WavInfo& info, bool loop, float volume) override;
+    void stop(int id) override;
+    void stopAll() override;
+    void pauseAll() override;
+    void resumeAll() override;
+    void setVolume(int id, float volume) override;
+    bool hasEnded(int id) override;
+    void release(int id) override;
+
+    // The ids sounding now (started, not stopped, not ended, not paused).
+    std::vector<int> sounding() const;
+
+private:
+    struct Sound {
+        double duration = 0.0;
+        bool loop = false;
+        double start = 0.0;  // monotonic time of the start, moved on by pauses
+        bool paused = false;
+        double pausedAt = 0.0;
+    };
+    double elapsed(const Sound& s) const;
+
+    std::map<int, Sound> _sounds;
+};
+
+}  // namespace engine
