@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "core/MainManager.h"
+#include "engine/audio_engine.h"
+#include "engine/headless/recording_audio_backend.h"
+#include "engine/media_fixtures.h"
 #include "core_fixture.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -77,6 +80,49 @@ TEST_F(Startup, FirstRunIsOneWithNeitherRecordReadable) {
         EXPECT_EQ(mm->isFirstRun, c.firstRun) << (c.user ? c.user : "-") << " / " << (c.settings ? c.settings : "-");
         ASSERT_NE(mm->GetUser(), nullptr);
     }
+}
+
+// The host messages, the sound preloads and the sprite sheets, in the order they happen.
+TEST_F(Startup, HostMessagesGoOutBeforeSoundsAndSpriteSheetsLoad) {
+    std::vector<std::string> events;
+    struct Host : HostLog {
+        std::vector<std::string>* events;
+        bool callStaticVoid(const std::string& cls, const std::string& method, const std::string& sig,
+                            const std::vector<engine::HostArg>& args) override {
+            events->push_back("host " + std::to_string(std::get<int>(args[0])));
+            return HostLog::callStaticVoid(cls, method, sig, args);
+        }
+    } channel;
+    channel.events = &events;
+    struct Audio : engine::RecordingAudioBackend {
+        std::vector<std::string>* events;
+        void preload(const std::string& path, const engine::WavInfo& info) override {
+            events->push_back("preload " + path.substr(path.rfind('/') + 1));
+            RecordingAudioBackend::preload(path, info);
+        }
+    } backend;
+    backend.events = &events;
+    engine::AudioEngine::setBackend(&backend);
+    const std::string wav = engine::testing_media::wavBytes({});
+    fs::create_directories(assets / "audio/wav/bgm");
+    fs::create_directories(assets / "audio/wav/eff");
+    put(assets / "audio/wav/bgm/snd02.wav", wav);
+    put(assets / "audio/wav/eff/snd42.wav", wav);
+    engine::setLogSink([&](const engine::LogLine& line) {
+        if (line.text.find("sprite sheet") != std::string::npos) events.push_back(line.text);
+    });
+
+    mm->Init();
+    engine::AudioEngine::setBackend(nullptr);
+    const std::vector<std::string> expected = {
+        "host 36", "host 37", "host 35", "preload snd02.wav", "preload snd42.wav",
+        "missing sprite sheet: pList/01_mainmenu.plist", "missing sprite sheet: pList/02_ingame.plist",
+        "missing sprite sheet: pList/03_everyday.plist", "missing sprite sheet: pList/04_wave.plist",
+        "missing sprite sheet: pList/05_popup.plist",    "missing sprite sheet: pList/06_result.plist",
+        "missing sprite sheet: pList/07_shop.plist",     "missing sprite sheet: pList/101_block.plist",
+        "missing sprite sheet: pList/102_ingame.plist",  "missing sprite sheet: pList/clipping.plist",
+    };
+    EXPECT_EQ(events, expected);
 }
 
 }  // namespace
