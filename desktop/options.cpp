@@ -1,0 +1,102 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+    // False with `error` set when the value is bad.
+    bool (*apply)(DesktopOptions& options, const std::string& value, std::string& error);
+};
+
+bool parseCount(const std::string& text, long& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0') return false;
+    out = value;
+    return true;
+}
+
+const OptionSpec kOptions[] = {
+    {"--headless", false,
+     [](DesktopOptions& o, const std::string&, std::string&) {
+         o.headless = true;
+         return true;
+     }},
+    {"--frames", true,
+     [](DesktopOptions& o, const std::string& v, std::string& error) {
+         if (parseCount(v, o.frames)) return true;
+         error = "--frames needs a whole number of frames, not \"" + v + "\"";
+         return false;
+     }},
+    {"--assets", true,
+     [](DesktopOptions& o, const std::string& v, std::string& error) {
+         if (!v.empty()) {
+             o.assets = v;
+             return true;
+         }
+         error = "--assets needs a folder";
+         return false;
+     }},
+    {"--writable", true,
+     [](DesktopOptions& o, const std::string& v, std::string& error) {
+         if (!v.empty()) {
+             o.writable = v;
+             return true;
+         }
+         error = "--writable needs a folder";
+         return false;
+     }},
+};
+
+}  // namespace
+
+const char* optionsUsage() {
+    return "usage: pellastra [--headless] [--frames N] [--assets DIR] [--writable DIR]\n"
+           "  --headless      no window; frames run as fast as they can\n"
+           "  --frames N      stop after N frames (default: until the app ends)\n"
+           "  --assets DIR    resource root (default: the build tree's assets)\n"
+           "  --writable DIR  writable folder (default: ~/.local/share/pellastra/)\n";
+}
+
+ParsedOptions parseOptions(int argc, const char* const* argv, DesktopOptions defaults) {
+    ParsedOptions result;
+    result.options = std::move(defaults);
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string name = arg;
+        std::string value;
+        bool inlineValue = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : kOptions)
+            if (s.name == name) spec = &s;
+        if (!spec) {
+            result.error = "unknown option: " + arg;
+            return result;
+        }
+        if (spec->takesValue && !inlineValue) {
+            if (i + 1 >= argc) {
+                result.error = name + " needs a value";
+                return result;
+            }
+            value = argv[++i];
+        } else if (!spec->takesValue && inlineValue) {
+            result.error = name + " takes no value";
+            return result;
+        }
+        if (!spec->apply(result.options, value, result.error)) return result;
+    }
+    result.ok = true;
+    return result;
+}

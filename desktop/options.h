@@ -1,0 +1,24 @@
+#pragma once
+// Command-line options of the desktop executable.
+
+#include <string>
+
+struct DesktopOptions {
+    bool headless = false;      // no window; frames run back to back
+    long frames = -1;           // stop after this many frames; -1: until the app ends
+    std::string assets;         // the resource root
+    std::string writable;       // the writable folder
+};
+
+struct ParsedOptions {
+    bool ok = false;
+    DesktopOptions options;
+    std::string error;          // set when !ok
+};
+
+// Parses argv[1..]; `defaults` supplies what is not given. Options take their
+// value as the next argument or after "=" ("--frames 3", "--frames=3").
+ParsedOptions parseOptions(int argc, const char* const* argv, DesktopOptions defaults);
+
+// One line per option, for error messages.
+const char* optionsUsage();

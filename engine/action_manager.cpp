@@ -1,0 +1,198 @@
+#include "engine/action_manager.h"
+
+#include "engine/action.h"
+#include "engine/log.h"
+#include "engine/node.h"
+
+namespace engine {
+
+bool ActionPauseSet::contains(const Node* target) const {
+    for (const auto& weak : _targets)
+        if (weak.get() == target) return true;
+    return false;
+}
+
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
+ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : it->second;
+}
+
+bool ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) {
+        log("runAction: %s", action ? "no target" : "null action");
+        return false;
+    }
+    if (action->_scheduled) {
+        log("runAction: the action is already running");
+        return false;
+    }
+    TargetEntry* entry = find(target);
+    if (!entry) {
+        _order.push_back(std::make_unique<TargetEntry>());
+        entry = _order.back().get();
+        entry->target = target;
+        _byTarget.emplace(target, entry);
+    }
+    action->_target = target;
+    action->_scheduled = true;
+    action->_begun = false;
+    action->_firstTick = _tick + 1;
+    action->_frozenBy = 0;
+    action->_done = false;
+    action->_stopped = false;
+    entry->actions.emplace_back(action);
+    ++entry->live;
+    return true;
+}
+
+// Takes the action out of the running set. Entries are only marked here and
+// tidied by compact(), so no destructor runs in the middle of a change.
+void ActionManager::retire(TargetEntry& entry, Action& action) {
+    action._scheduled = false;
+    _dirty = true;
+    if (--entry.live == 0) {
+        entry.removed = true;
+        auto it = _byTarget.find(entry.target);
+        if (it != _byTarget.end() && it->second == &entry) _byTarget.erase(it);
+    }
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action || !action->_scheduled) return;
+    TargetEntry* entry = find(action->_target);
+    if (!entry) return;
+    RefPtr<Action> keep(action);
+    action->stop();
+    retire(*entry, *action);
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    removeAction(getActionByTag(tag, target));
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    TargetEntry* entry = find(target);
+    if (!entry) return;
+    std::vector<RefPtr<Action>> stopped;
+    for (auto& action : entry->actions) {
+        if (!action->_scheduled) continue;
+        action->_scheduled = false;
+        stopped.push_back(action);
+    }
+    entry->live = 0;
+    entry->removed = true;
+    entry->target = nullptr;
+    _byTarget.erase(target);
+    _dirty = true;
+    for (auto& action : stopped) action->stop();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const TargetEntry* entry = find(target);
+    if (!entry) return nullptr;
+    for (const auto& action : entry->actions)
+        if (action->_scheduled && action->getTag() == tag) return action.get();
+    return nullptr;
+}
+
+size_t ActionManager::numberOfRunningActions(const Node* target) const {
+    const TargetEntry* entry = find(target);
+    return entry ? entry->live : 0;
+}
+
+ActionPauseSet ActionManager::pauseAllRunningActions() {
+    ActionPauseSet set;
+    set._id = _nextPauseId++;
+    for (const auto& entry : _order) {
+        if (entry->removed || !entry->target->isRunning()) continue;
+        bool froze = false;
+        for (const auto& action : entry->actions) {
+            if (action->_scheduled && action->_frozenBy == 0) {
+                action->_frozenBy = set._id;
+                froze = true;
+            }
+        }
+        if (froze) set._targets.emplace_back(entry->target);
+    }
+    return set;
+}
+
+void ActionManager::resumeTargets(const ActionPauseSet& set) {
+    for (const auto& weak : set._targets) {
+        TargetEntry* entry = find(weak.get());
+        if (!entry) continue;
+        for (const auto& action : entry->actions)
+            if (action->_frozenBy == set._id) action->_frozenBy = 0;
+    }
+}
+
+void ActionManager::update(float dt) {
+    compact();
+    ++_tick;
+    _stepping = true;
+    for (size_t i = 0, n = _order.size(); i < n; ++i) {
+        TargetEntry* entry = _order[i].get();
+        if (entry->removed || !entry->target->isRunning()) continue;
+        RefPtr<Node> keepTarget(entry->target);
+        for (size_t j = 0, m = entry->actions.size(); j < m && !entry->removed; ++j) {
+            Action* action = entry->actions[j].get();
+            if (!action->_scheduled || action->_frozenBy != 0 || action->_firstTick > _tick) continue;
+            RefPtr<Action> keep(action);
+            if (!action->_begun) {
+                action->_begun = true;
+                action->start(entry->target);
+            }
+            double left = action->advance(dt);
+            if (action->_scheduled && left >= 0) retire(*entry, *action);
+        }
+    }
+    _stepping = false;
+    compact();
+}
+
+void ActionManager::compact() {
+    if (!_dirty) return;
+    _dirty = false;
+    // What dies here dies after the lists are whole again: destructors may
+    // run actions or stop them.
+    std::vector<RefPtr<Action>> graveyard;
+    std::vector<std::unique_ptr<TargetEntry>> deadEntries;
+    std::vector<std::unique_ptr<TargetEntry>> kept;
+    kept.reserve(_order.size());
+    for (auto& entry : _order) {
+        auto& actions = entry->actions;
+        if (entry->removed) {
+            for (auto& action : actions) graveyard.push_back(std::move(action));
+            deadEntries.push_back(std::move(entry));
+            continue;
+        }
+        size_t w = 0;
+        for (size_t r = 0; r < actions.size(); ++r) {
+            if (actions[r]->_scheduled) {
+                if (w != r) actions[w] = std::move(actions[r]);
+                ++w;
+            } else {
+                graveyard.push_back(std::move(actions[r]));
+            }
+        }
+        actions.resize(w);
+        kept.push_back(std::move(entry));
+    }
+    _order.swap(kept);
+}
+
+void ActionManager::reset() {
+    std::vector<std::unique_ptr<TargetEntry>> old;
+    old.swap(_order);
+    _byTarget.clear();
+    for (auto& entry : old)
+        for (auto& action : entry->actions) action->_scheduled = false;
+    _dirty = false;
+    _stepping = false;
+    old.clear();
+}
+
+}  // namespace engine

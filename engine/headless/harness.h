@@ -1,0 +1,82 @@
+#pragma once
+// Drives the engine headless, for tests and tools: starts the app with a
+// given asset root and writable directory, runs frames of a chosen dt on a
+// manual clock, and injects touches and keys.
+//
+//   Harness h({.resourceRoot = fixtures, .writablePath = tmp, .frameSize = {720, 1280}});
+//   h.launch(); h.stepFrames(3); h.touchDown(360, 640); h.step();
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/application.h"
+#include "engine/clock.h"
+#include "engine/key_code.h"
+#include "engine/types.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::testing {
+
+struct HarnessOptions {
+    // Relative asset names resolve here; left alone when empty.
+    std::string resourceRoot;
+    // A fresh temporary folder (removed afterwards) when empty.
+    std::string writablePath;
+    Size frameSize{720.f, 1280.f};
+    // Makes the application object; by default the game's entry
+    // (engine_app_init) does, unless an application already exists.
+    std::function<std::unique_ptr<Application>()> makeApplication;
+    uint32_t randomSeed = 1;
+};
+
+class Harness {
+public:
+    explicit Harness(HarnessOptions options = {});
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Creates the application if needed and runs its launch handler; the
+    // first scene then enters at the next frame. Returns the handler's result.
+    bool launch();
+    Application* application() const;
+
+    static constexpr float kFrame = 1.f / 60.f;
+    // One frame: the clock moves by dt, then the director runs its frame
+    // (which applies its own dt rules).
+    void step(float dt = kFrame);
+    void stepFrames(int frames);
+    // Frames of one animation interval until `seconds` have passed.
+    void advance(double seconds);
+
+    // Design coordinates; delivered at the next frame's input step.
+    void touchDown(float x, float y);
+    void touchMove(float x, float y);
+    void touchUp(float x, float y);
+    void touchCancel(float x, float y);
+    void keyDown(KeyCode code);
+    void keyUp(KeyCode code);
+    // A press and a release, both delivered at the next input step.
+    void keyPress(KeyCode code);
+
+    void enterBackground();
+    void enterForeground();
+    bool isEnded() const;
+    Scene* runningScene() const;
+
+    ManualClock& clock() { return _clock; }
+    const std::string& writablePath() const { return _writable; }
+
+private:
+    HarnessOptions _options;
+    ManualClock _clock;
+    std::unique_ptr<Application> _ownedApp;
+    std::string _writable;
+    bool _ownsWritable = false;
+};
+
+}  // namespace engine::testing

@@ -1,0 +1,16 @@
+#pragma once
+// The headless backend's frame loop: no window, frames back to back, each
+// one animation interval long on a stepped monotonic clock (wall time stays
+// real), so a run of N frames is N intervals of game time.
+
+namespace engine {
+
+class Application;
+
+// Reads the context attributes, launches the app and runs frames until the
+// director ends, the loop is stopped (nothing can restart it headless) or
+// `frameLimit` frames ran (no limit when negative). Returns 0, or 1 when the
+// launch handler failed.
+int runHeadless(Application& app, long frameLimit);
+
+}  // namespace engine

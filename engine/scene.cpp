@@ -1,0 +1,19 @@
+#include "engine/scene.h"
+
+#include "engine/director.h"
+
+namespace engine {
+
+Scene* Scene::create() { return createRef<Scene>(); }
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    setAnchorIgnored(true);
+    setContentSize(Director::instance().visibleSize());
+    _camera = Node::create();
+    if (!_camera) return false;
+    addChild(_camera, kCameraZ, -1);
+    return true;
+}
+
+}  // namespace engine
