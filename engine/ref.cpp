@@ -28,6 +28,10 @@ Ref* Ref::autorelease() {
     return this;
 }
 
+void detail::dropWeak(WeakControl* control) {
+    if (--control->weakCount == 0 && !control->alive) delete control;
+}
+
 detail::WeakControl* Ref::weakControl() const {
     if (!_weak) _weak = new detail::WeakControl();
     return _weak;

@@ -14,6 +14,9 @@ struct WeakControl {
     unsigned weakCount = 0;
     bool alive = true;
 };
+// Drops one weak reference; frees the block once the object and its last
+// weak reference are gone.
+void dropWeak(WeakControl* control);
 }  // namespace detail
 
 class Ref {

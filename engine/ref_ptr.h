@@ -82,7 +82,7 @@ private:
         if (_control) ++_control->weakCount;
     }
     void drop() {
-        if (_control && --_control->weakCount == 0 && !_control->alive) delete _control;
+        if (_control) detail::dropWeak(_control);
         _p = nullptr;
         _control = nullptr;
     }
