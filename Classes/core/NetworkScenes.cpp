@@ -2,15 +2,23 @@
 // versus match and the return from an invitation.
 
 #include <memory>
+#include <vector>
 
 #include "core/FileManager.h"
+#include "core/GameScenePlaceholder.h"
 #include "core/MapFileData.h"
 #include "core/NetworkManager.h"
+#include "engine/action_basic.h"
+#include "engine/action_composite.h"
+#include "engine/director.h"
 #include "engine/log.h"
+#include "engine/ref_ptr.h"
 
 namespace {
 
 constexpr int kNormalMaps = 566;
+constexpr int kVersusMode = 5;
+constexpr float kSceneFade = 0.2f;
 
 // A normal map the match can be played on.
 bool PlayableMap(int number) {
@@ -26,10 +34,35 @@ void NetworkManager::ReceiveStartMulti(std::string matchText, int mapNumber) {
         engine::log("NetworkManager: versus map %d is not a playable normal map; ignored", mapNumber);
         return;
     }
-    // The scene graph arrives with the director; until then no scene runs.
-    engine::log("NetworkManager: no running scene for the versus match; ignored (%s)", matchText.c_str());
+    engine::Scene* running = engine::Director::instance().runningScene();
+    if (!running) {
+        engine::log("NetworkManager: no running scene for the versus match; ignored");
+        return;
+    }
+    isDisconnected = false;
+    isMyRematch = false;
+    isEnemyRematch = false;
+    // On the next engine step, over whatever scene or popup is showing.
+    running->runAction(engine::Sequence::create(engine::Call::create([mapNumber, matchText] {
+        engine::Director::instance().replaceScene(
+            GameScenePlaceholder::createScene(kVersusMode, mapNumber, matchText),
+            engine::Transition::fade(kSceneFade));
+    })));
 }
 
 void NetworkManager::ReceiveInvite() {
-    engine::log("NetworkManager: no running scene for the invitation; ignored");
+    engine::Director& director = engine::Director::instance();
+    director.popToRootScene();
+    engine::Scene* scene = director.runningScene();
+    if (!scene) {
+        engine::log("NetworkManager: no running scene for the invitation; ignored");
+        return;
+    }
+    // The scene keeps its camera and its own layer; the popups over them go.
+    const std::vector<engine::Node*>& children = scene->getChildren();
+    std::vector<engine::RefPtr<engine::Node>> popups(children.size() > 2 ? children.begin() + 2 : children.end(),
+                                                     children.end());
+    for (const auto& popup : popups) scene->removeChild(popup.get(), true);
+    // The popups paused the layer under them; with them gone it listens again.
+    if (scene->getChildrenCount() > 1) director.dispatcher().resumeListeners(scene->getChildren()[1], true);
 }
