@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/audio_engine.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/release_pool.h"
@@ -180,6 +181,7 @@ void Director::frame(float realDt) {
         std::vector<InputHandler> handlers = _inputHandlers;
         for (const InputHandler& h : handlers) h.fn();
     }
+    AudioEngine::pollEnded();
     // (b) scheduler
     _scheduler.tick(realDt);
     // (c) scene change
