@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/action_basic.h"
+#include "engine/action_composite.h"
 #include "engine/audio_engine.h"
+#include "engine/node.h"
 
 using engine::AudioEngine;
 
@@ -54,8 +57,18 @@ void AudioManager::OnCacheDataLoad() {
 
 void AudioManager::StartBgm(float volume) { bgmId = AudioEngine::play(BgmPath(bgmName), true, volume); }
 
-// Until the engine steps actions, a fade ends at once.
-void AudioManager::RunFade(float, engine::Node*, bool, void (*done)(AudioManager*)) { done(this); }
+void AudioManager::RunFade(float fade, engine::Node* node, bool keepVolume, void (*done)(AudioManager*)) {
+    auto steps = static_cast<unsigned>(fade * 30);
+    float delta = 1.f / (fade * 30);
+    auto* lower = engine::Call::create([this, delta, keepVolume] {
+        float v = AudioEngine::getVolume(bgmId) - delta;
+        if (keepVolume) setBgmVolume(v);
+        else AudioEngine::setVolume(bgmId, v);
+    });
+    auto* step = engine::Sequence::create(engine::Delay::create(kFadeStep), lower);
+    node->runAction(engine::Sequence::create(engine::Repeat::create(step, steps),
+                                             engine::Call::create([this, done] { done(this); })));
+}
 
 void AudioManager::playBackgroundMusic(const char* name, bool /*loop*/, float fade, engine::Node* node) {
     std::string wanted = name ? name : "";

@@ -5,6 +5,9 @@
 #include "core/AudioManager.h"
 #include "core_fixture.h"
 #include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/headless/harness.h"
+#include "engine/scene.h"
 #include "engine/headless/recording_audio_backend.h"
 #include "engine/media_fixtures.h"
 
@@ -143,6 +146,44 @@ TEST_F(Sound, EffectsObeyTheirSwitchAndLoopingOnesAreTracked) {
     EXPECT_EQ(audio->playEffect("snd05", false), -1);
     audio->SetEff(true);
     EXPECT_GE(audio->playEffect("snd05", false), 1);
+}
+
+TEST_F(Sound, MusicFadesOutInThirtyStepsOverOneSecond) {
+    engine::testing::HarnessOptions options;
+    options.writablePath = writable.string();
+    engine::testing::Harness h(options);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::instance().runFirstScene(scene);
+    h.stepFrames(1);
+
+    audio->playBackgroundMusic("snd01", true, 0, nullptr);
+    const int music = audio->bgmId;
+    calls();
+    audio->stopBackgroundMusic(1.0f, scene);
+    h.advance(0.5);
+    EXPECT_NEAR(engine::AudioEngine::getVolume(music), 0.5f, 0.04f);
+    EXPECT_TRUE(engine::AudioEngine::isKnown(music));
+    h.advance(0.52);
+    EXPECT_FALSE(engine::AudioEngine::isKnown(music));
+    const Calls fade = calls();
+    ASSERT_EQ(fade.size(), 31u);
+    EXPECT_EQ(fade.back(), "stop " + std::to_string(music));
+    EXPECT_NEAR(audio->bgmVolume, 0.f, 1e-4f);  // the last lowered value stays until set again
+
+    // A fading start lowers the old track without keeping that volume, then
+    // starts the new one at full volume.
+    audio->bgmVolume = 0.4f;
+    audio->playBackgroundMusic("snd01", true, 0, nullptr);
+    const int old = audio->bgmId;
+    audio->playBackgroundMusic("snd02", true, 0.5f, scene);
+    EXPECT_EQ(audio->bgmName, "snd02");
+    h.advance(1.0);
+    EXPECT_FALSE(engine::AudioEngine::isKnown(old));
+    EXPECT_NE(audio->bgmId, old);
+    EXPECT_TRUE(engine::AudioEngine::isLoop(audio->bgmId));
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getVolume(audio->bgmId), 1.f);
+    EXPECT_FLOAT_EQ(audio->bgmVolume, 0.4f);
+    EXPECT_EQ(calls().back(), "loop audio/wav/bgm/snd02.wav 1.00");
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The application delegate: the engine's application object for this game.
+
+#include "engine/application.h"
+
+class AppDelegate : public engine::Application {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override;
+
+    // Colour 8/8/8/8, depth 24, stencil 8.
+    engine::GLContextAttrs contextAttributes() override;
+    // Creates the view, sets 60 frames per second and the design size, reads
+    // the game state, and runs the first scene.
+    bool onLaunch() override;
+    // Leaving and returning only stop and restart the frame loop.
+    void onBackground() override;
+    void onForeground() override;
+};

@@ -1,0 +1,142 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AppDelegate.h"
+#include "core/MainManager.h"
+#include "core_fixture.h"
+#include "engine/director.h"
+#include "engine/gl_view.h"
+#include "engine/headless/harness.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "frontend/GdprManager.h"
+#include "host_log.h"
+
+namespace coretest {
+namespace {
+
+using engine::testing::Harness;
+
+class Launch : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        previousSink = engine::setLogSink([this](const engine::LogLine& line) { lines.push_back(line); });
+    }
+    void TearDown() override {
+        engine::setLogSink(previousSink);
+        CoreTest::TearDown();
+    }
+    engine::testing::HarnessOptions options() {
+        engine::testing::HarnessOptions o;
+        o.resourceRoot = assets.string();
+        o.writablePath = writable.string();
+        return o;
+    }
+    // Launches the game's own entry and lets the first scene enter.
+    std::string launchAndRun(Harness& h) {
+        EXPECT_TRUE(h.launch());
+        h.stepFrames(2);
+        return h.runningScene() ? engine::Director::sceneName(*h.runningScene()) : "none";
+    }
+    bool logged(const std::string& text) const {
+        for (const auto& line : lines) {
+            if (line.text == text) return true;
+        }
+        return false;
+    }
+
+    HostLog host;
+    engine::LogSink previousSink;
+    std::vector<engine::LogLine> lines;
+};
+
+TEST_F(Launch, FirstRunOpensTheTermsSceneThroughTheNativeEntry) {
+    Harness h(options());
+    EXPECT_EQ(launchAndRun(h), "AgreeScene");
+    EXPECT_TRUE(logged("scene: AgreeScene"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().tag, "main");
+    EXPECT_EQ(lines.front().text, "engine_app_init");
+    EXPECT_EQ(lines.front().priority, engine::LogPriority::Debug);
+    EXPECT_NE(dynamic_cast<AppDelegate*>(h.application()), nullptr);
+    EXPECT_EQ(h.application()->contextAttributes(), (engine::GLContextAttrs{8, 8, 8, 8, 24, 8}));
+
+    engine::Director& director = engine::Director::instance();
+    ASSERT_NE(director.view(), nullptr);
+    EXPECT_EQ(director.view()->name(), "pellastra");
+    EXPECT_FLOAT_EQ(director.view()->designSize().width, 720.f);
+    EXPECT_FLOAT_EQ(director.view()->designSize().height, 1280.f);
+    EXPECT_EQ(director.view()->fit(), engine::Fit::Exact);
+    EXPECT_DOUBLE_EQ(director.animationInterval(), 1.0 / 60.0);
+
+    MainManager* mm = TemplateSingleton<MainManager>::GetInstance();
+    EXPECT_TRUE(mm->isReady);
+    EXPECT_TRUE(mm->isFirstRun);
+    EXPECT_EQ(host.sent().size(), 3u);
+    EXPECT_EQ(get(writable / "UUID"), mm->uuid);
+}
+
+TEST_F(Launch, FirstSceneFollowsFirstRunLanguageAndConsent) {
+    struct Case {
+        const char* what;
+        bool returning;
+        int language;
+        bool consentDue;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"first run, Korean", false, 0, true, "AgreeScene"},
+        {"first run, Japanese", false, 2, false, "IntroScene"},
+        {"first run, Japanese, consent due", false, 2, true, "GdprScene"},
+        {"returning, Korean", true, 0, false, "IntroScene"},
+        {"returning, consent due", true, 0, true, "GdprScene"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(writable);
+        fs::create_directories(writable);
+        if (c.returning) put(writable / "hardwareInfo.json", R"({"sound_bgm":true})");
+        Harness h(options());
+        MainManager* mm = TemplateSingleton<MainManager>::GetInstance();
+        mm->languageCode = c.language;  // as the host's report before launch would
+        GdprManager::getInstance()->isIpChecking = c.consentDue;
+        AppDelegate app;
+        ASSERT_TRUE(app.onLaunch()) << c.what;
+        h.stepFrames(1);
+        ASSERT_NE(h.runningScene(), nullptr) << c.what;
+        EXPECT_EQ(engine::Director::sceneName(*h.runningScene()), c.scene) << c.what;
+    }
+}
+
+TEST_F(Launch, BackgroundOnlyStopsTheFrameLoop) {
+    Harness h(options());
+    launchAndRun(h);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(writable)) files.push_back(entry.path().filename().string());
+
+    h.enterBackground();
+    EXPECT_FALSE(engine::Director::instance().isLoopRunning());
+    h.enterForeground();
+    EXPECT_TRUE(engine::Director::instance().isLoopRunning());
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(writable)) after.push_back(entry.path().filename().string());
+    EXPECT_EQ(after, files);  // nothing is saved on the way out
+    EXPECT_EQ(files, (std::vector<std::string>{"UUID"}));
+}
+
+TEST_F(Launch, DestroyingTheDelegateReleasesTheConsentManager) {
+    engine::WeakRef<GdprManager> consent;
+    {
+        engine::testing::HarnessOptions o = options();
+        o.makeApplication = [] { return std::make_unique<AppDelegate>(); };
+        Harness h(o);
+        ASSERT_TRUE(h.launch());
+        consent = engine::WeakRef<GdprManager>(GdprManager::getInstance());
+        EXPECT_NE(consent.get(), nullptr);
+    }
+    EXPECT_EQ(consent.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace coretest
