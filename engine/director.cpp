@@ -52,8 +52,7 @@ Size Director::visibleSize() const {
 
 std::string Director::sceneName(const Scene& scene) {
     if (typeid(scene) == typeid(Scene)) {
-        for (Node* child : scene.getChildren())
-            if (child != scene.camera()) return demangledName(typeid(*child));
+        if (Node* layer = scene.firstAddedChild()) return demangledName(typeid(*layer));
     }
     return demangledName(typeid(scene));
 }

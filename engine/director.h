@@ -80,7 +80,8 @@ public:
     void setDrawHandler(std::function<void()> handler) { _draw = std::move(handler); }
 
     // The type name a scene is logged with: its class without namespaces,
-    // or, for a plain Scene, the class of the first child the game added.
+    // or, for a plain Scene, the class of the first child the game added
+    // (the game's layer).
     static std::string sceneName(const Scene& scene);
 
     // A fresh start: scenes exit and are released, every schedule, action,

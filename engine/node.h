@@ -158,6 +158,7 @@ public:
 
 private:
     friend class EventDispatcher;
+    friend class Scene;
 
     bool wouldCycle(const Node* child) const;
     void insertChild(Node* child);

@@ -16,4 +16,11 @@ bool Scene::init() {
     return true;
 }
 
+Node* Scene::firstAddedChild() const {
+    Node* first = nullptr;
+    for (Node* child : getChildren())
+        if (child != _camera && (!first || child->_arrival < first->_arrival)) first = child;
+    return first;
+}
+
 }  // namespace engine

@@ -15,6 +15,8 @@ public:
     static Scene* create();
     bool init() override;
     Node* camera() const { return _camera; }
+    // The earliest-added child besides the camera (the game's layer), or null.
+    Node* firstAddedChild() const;
 
 private:
     Node* _camera = nullptr;

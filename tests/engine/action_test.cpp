@@ -122,6 +122,19 @@ TEST_F(Actions, ARunActionIsFirstSteppedAtTheNextActionStep) {
     EXPECT_EQ(ranAt, -1);
     h.step();
     expectRanAt(frame(), "action step");
+
+    // Run on a peer that steps later in the same action step.
+    Node* earlier = add();
+    earlier->runAction(RepeatForever::create(Delay::create(1)));
+    n->runAction(RepeatForever::create(Delay::create(1)));
+    earlier->runAction(Call::create([&] {
+        ranAt = -1;
+        n->runAction(Call::create([&] { ranAt = static_cast<int>(frame()); }));
+    }));
+    h.step();
+    EXPECT_EQ(ranAt, -1);
+    h.step();
+    expectRanAt(frame(), "action step, on a later target");
 }
 
 TEST_F(Actions, ZeroDurationElementsRunInOrderWithinOneStep) {
@@ -360,6 +373,20 @@ TEST_F(ActionPauses, ResumeTouchesOnlyItsOwnSetAndSkipsDeadTargets) {
     mover();  // may reuse the dead node's address
     h.stepFrames(6);
     EXPECT_NEAR(first->getPositionX(), 7.f, 1e-3);
+}
+
+TEST_F(ActionPauses, AStaleSetDoesNotUnfreezeANewerHold) {
+    Node* n = mover();
+    h.step();
+    ActionPauseSet old = manager().pauseAllRunningActions();
+    manager().resumeTargets(old);
+    ActionPauseSet newer = manager().pauseAllRunningActions();
+    manager().resumeTargets(old);
+    h.stepFrames(3);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 1.f);
+    manager().resumeTargets(newer);
+    h.step();
+    EXPECT_NEAR(n->getPositionX(), 2.f, 1e-4);
 }
 
 // Shows a percentage, as a progress bar does.

@@ -13,6 +13,26 @@
 
 namespace engine {
 
+// A node (or scene) that records its life-cycle calls as "name.call".
+template <class Base>
+class Traced : public Base {
+public:
+    static Traced* create(std::string name, std::vector<std::string>* trace) {
+        auto* t = createRef<Traced>();
+        t->name = std::move(name);
+        t->trace = trace;
+        return t;
+    }
+    ~Traced() override { trace->push_back(name + ".dtor"); }
+    void onEnter() override { trace->push_back(name + ".enter"); Base::onEnter(); }
+    void onEnterTransitionEnd() override { trace->push_back(name + ".enterEnd"); Base::onEnterTransitionEnd(); }
+    void onExitTransitionStart() override { trace->push_back(name + ".exitStart"); Base::onExitTransitionStart(); }
+    void onExit() override { Base::onExit(); trace->push_back(name + ".exit"); }
+    void cleanup() override { trace->push_back(name + ".cleanup"); Base::cleanup(); }
+    std::string name;
+    std::vector<std::string>* trace = nullptr;
+};
+
 class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,9 +52,9 @@ protected:
         return n;
     }
 
+    std::vector<std::string> trace;  // outlives the harness, which releases what traces
     testing::Harness h;
     Scene* scene = nullptr;
-    std::vector<std::string> trace;
 };
 
 }  // namespace engine

@@ -183,29 +183,13 @@ TEST_F(NodeTree, DisplayedOpacityAndColourCascadeOnlyWhenAsked) {
     EXPECT_EQ(item->displayedColor(), (Color3B{166, 83, 0}));
 }
 
-class Traced : public Node {
-public:
-    static Traced* create(std::string name, std::vector<std::string>* trace) {
-        auto* t = createRef<Traced>();
-        t->name = std::move(name);
-        t->trace = trace;
-        return t;
-    }
-    ~Traced() override { if (trace) trace->push_back(name + ".dtor"); }
-    void onEnter() override { trace->push_back(name + ".enter"); Node::onEnter(); }
-    void onEnterTransitionEnd() override { trace->push_back(name + ".enterEnd"); Node::onEnterTransitionEnd(); }
-    void onExitTransitionStart() override { trace->push_back(name + ".exitStart"); Node::onExitTransitionStart(); }
-    void onExit() override { Node::onExit(); trace->push_back(name + ".exit"); }
-    void cleanup() override { trace->push_back(name + ".cleanup"); Node::cleanup(); }
-    std::string name;
-    std::vector<std::string>* trace = nullptr;
-};
+using TracedNode = Traced<Node>;
 
 TEST_F(NodeTree, EnterIsPreOrderAndExitIsChildrenFirst) {
-    Traced* a = Traced::create("a", &trace);
-    Traced* b = Traced::create("b", &trace);
+    TracedNode* a = TracedNode::create("a", &trace);
+    TracedNode* b = TracedNode::create("b", &trace);
     a->addChild(b);
-    b->addChild(Traced::create("c", &trace));
+    b->addChild(TracedNode::create("c", &trace));
     EXPECT_TRUE(trace.empty());  // nothing runs outside a scene
     scene->addChild(a);
     EXPECT_EQ(trace, (std::vector<std::string>{"a.enter", "b.enter", "c.enter", "a.enterEnd", "b.enterEnd",

@@ -71,12 +71,14 @@ TEST_F(SchedulerTest, EntriesAddedDuringATickWaitAndRemovedOnesStopAtOnce) {
     Node* a = add();
     Node* b = add();
     Node* c = add();
+    Node* d = add();
     int bCalls = 0, cCalls = 0, timerCalls = 0;
     sched().scheduleUpdate(b, 1, [&](float) { ++bCalls; });
+    sched().scheduleUpdate(d, 10, [](float) {});
     sched().scheduleUpdate(a, 0, [&](float) {
         if (frame() != 3) return;
         sched().unscheduleUpdate(b);  // later in this tick: never runs again
-        sched().scheduleUpdate(c, -5, [&](float) { ++cCalls; });  // lower priority, but next tick
+        sched().scheduleUpdate(c, 5, [&](float) { ++cCalls; });  // before d by priority, but next tick
         c->schedule([&](float) { ++timerCalls; }, "t");
     });
     h.stepFrames(2);  // frames 2 and 3
@@ -182,6 +184,21 @@ TEST_F(PauseSets, ResumeReleasesOnlyWhatItsOwnSetHeldAndSkipsDeadTargets) {
     h.step();
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(sched().isTargetHeld(reused));
+}
+
+TEST_F(PauseSets, AStaleSetDoesNotReleaseANewerHold) {
+    int calls = 0;
+    Node* n = updater(0, &calls);
+    SchedulerPauseSet old = sched().pauseAllTargetsWithMinPriority(0);
+    sched().resumeTargets(old);
+    SchedulerPauseSet newer = sched().pauseAllTargetsWithMinPriority(0);
+    EXPECT_TRUE(newer.contains(n));
+    sched().resumeTargets(old);  // resumed twice, as a second resume call would
+    h.step();
+    EXPECT_EQ(calls, 0);
+    sched().resumeTargets(newer);
+    h.step();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(PauseSets, AnImmediatePauseResumePairChangesNothing) {

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+ParsedOptions parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "pellastra");
+    DesktopOptions defaults;
+    defaults.assets = "/default/assets";
+    defaults.writable = "/default/writable/";
+    return parseOptions(static_cast<int>(args.size()), args.data(), defaults);
+}
+
+TEST(DesktopOptions, GivenOptionsOverrideTheDefaults) {
+    struct Case {
+        std::vector<const char*> args;
+        bool headless; long frames; const char* assets; const char* writable;
+    };
+    const Case cases[] = {
+        {{}, false, -1, "/default/assets", "/default/writable/"},
+        {{"--headless", "--frames", "3"}, true, 3, "/default/assets", "/default/writable/"},
+        {{"--frames=0", "--assets", "/a", "--writable=/w"}, false, 0, "/a", "/w"},
+        {{"--assets", "/a", "--assets", "/b"}, false, -1, "/b", "/default/writable/"},
+    };
+    for (const Case& c : cases) {
+        ParsedOptions p = parse(c.args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.headless, c.headless);
+        EXPECT_EQ(p.options.frames, c.frames);
+        EXPECT_EQ(p.options.assets, c.assets);
+        EXPECT_EQ(p.options.writable, c.writable);
+    }
+}
+
+TEST(DesktopOptions, BadArgumentsAreRefusedWithAReason) {
+    struct Case { std::vector<const char*> args; const char* error; };
+    const Case cases[] = {
+        {{"--window"}, "unknown option: --window"},
+        {{"frames"}, "unknown option: frames"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames needs a whole number of frames, not \"-1\""},
+        {{"--frames", "3x"}, "--frames needs a whole number of frames, not \"3x\""},
+        {{"--frames", "99999999999999999999"}, "--frames needs a whole number of frames, not \"99999999999999999999\""},
+        {{"--assets="}, "--assets needs a folder"},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    for (const Case& c : cases) {
+        ParsedOptions p = parse(c.args);
+        EXPECT_FALSE(p.ok) << c.error;
+        EXPECT_EQ(p.error, c.error);
+    }
+}
+
+}  // namespace
