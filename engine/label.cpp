@@ -53,6 +53,11 @@ void Label::setArea(float width, float height) {
     relayout();
 }
 
+void Label::setFontSize(float size) {
+    _fontSize = size > 0.f ? size : 0.f;
+    relayout();
+}
+
 void Label::setAlignment(HAlign h, VAlign v) {
     _hAlign = h;
     _vAlign = v;

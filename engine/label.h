@@ -39,6 +39,9 @@ public:
     void setTextColor(const Color4B& color) { _textColor = color; }
     const Color4B& textColor() const { return _textColor; }
 
+    // System and TTF labels; the content size follows.
+    void setFontSize(float size);
+
     Kind kind() const { return _kind; }
     const std::string& font() const { return _font; }
     float fontSize() const { return _fontSize; }
