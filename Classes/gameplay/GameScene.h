@@ -1,0 +1,244 @@
+#pragma once
+// The play screen: a layer holding the Box2D world in which balls bounce off
+// the paddle, the walls and a grid of blocks, for every game mode.
+//
+// The class is split by concern across files: creation, the world and the
+// start step (GameScene.cpp), stage loading and the block grid
+// (GameScene_Stage.cpp), the paddle, balls, touch and aiming
+// (GameScene_Player.cpp), the frame loop (GameScene_Update.cpp), block hits,
+// bombs and shattering (GameScene_Block.cpp) and the game flow with the parts
+// of the play that are not built yet (GameScene_Flow.cpp).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <box2d/b2_math.h>
+
+#include "engine/action_manager.h"
+#include "engine/layer.h"
+#include "engine/scheduler.h"
+#include "engine/types.h"
+#include "gameplay/BlockStatus.h"
+#include "gameplay/GameTypes.h"
+#include "gameplay/MyContactListener.h"
+#include "gameplay/WaveData.h"
+
+class b2Body;
+class b2World;
+class MapFileData;
+
+namespace engine {
+class BodySprite;
+class ColorLayer;
+class Event;
+class Label;
+class ParticleEmitter;
+class ProgressTimer;
+class Scene;
+class SkeletonNode;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+class GameScene : public engine::Layer {
+public:
+    // ---- Creation (GameScene.cpp) ----
+    // A new scene holding the play of `mode` and `number` (stage, gold stage
+    // or map number), started at GameAction::Ready. When the level data
+    // gives no playable wave, the main menu's scene instead.
+    static engine::Scene* createScene(GameMode mode, int number, std::string matchInfo);
+    static GameScene* create();
+    GameScene();
+    ~GameScene() override;
+    bool init() override;
+    // The same two numbers, unscaled (a direction times a speed in m/s).
+    static b2Vec2 ToBox2D(engine::Vec2 v) { return b2Vec2(v.x, v.y); }
+
+    // ---- Stage and waves (GameScene_Stage.cpp) ----
+    bool SetStage(GameMode mode, int number);
+    void SetWaveData(int wave, MapFileData* map, float ballSpeed, int enemyMask, int maxNum);
+    void SetWaveData_Infos(int wave, int cols, int rows, float ballSpeed, int enemyMask, int maxNum,
+                           int bossKind, int bossHp);
+    bool SetWaveData_Block(int wave, engine::Vec2 cell, BlockKind kind, engine::Size size, int hp,
+                           int colour);
+    bool SetWaveData_Block(int wave, BlockStatus status);
+    void SetWave(int wave);
+    bool SetBlock(engine::Vec2 cell, BlockKind kind, engine::Size size, int hp, int colour);
+    void Refresh_Block(engine::BodySprite* block);
+    std::string GetBlockSpriteStr(const BlockStatus* status) const;
+    engine::Vec2 GetBlockPositionFromIndex(engine::Vec2 cell) const;
+    bool HitBlock(engine::Vec2 cell, int damage, engine::Vec2 hitVector);
+
+    // ---- Frame loop (GameScene_Update.cpp) ----
+    void update(float dt) override;
+    static engine::Vec2 RevisionAngle(engine::Vec2 direction);
+    static b2Vec2 RevisionAngle(b2Vec2 direction);
+
+    // ---- Paddle, balls, touch and aiming (GameScene_Player.cpp) ----
+    bool onTouchControl_Began(engine::Touch* touch, engine::Event* event);
+    void onTouchControl_Moved(engine::Touch* touch, engine::Event* event);
+    void onTouchControl_Ended(engine::Touch* touch, engine::Event* event);
+    void onKeyPressed(engine::KeyCode code, engine::Event* event) override;
+    void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
+    void MovePlayer(engine::Vec2 target, float time);
+    void SetPlayer();
+    void SetShadow();
+    void InitPlayer();
+    void TransPlayer(ItemKind from, ItemKind to);
+    bool SetBall(engine::Vec2 position, engine::Vec2 velocity, float scale, bool penetrate, int power,
+                 bool held);
+    void Refresh_GuideLine(engine::BodySprite* ball);
+    bool ReleaseMagnetBall(int index);
+    void ChangeBallSpeed();
+
+    // ---- Block hits, bombs and shattering (GameScene_Block.cpp) ----
+    bool HitBlock(engine::BodySprite* block, int damage, engine::Vec2 hitVector);
+    void SetBlockEffect(const BlockStatus* status, engine::Vec2 push);
+
+    // ---- Game flow and the rest of the play (GameScene_Flow.cpp) ----
+    void RunGameAction(GameAction action, int value);
+    void ClearObject(bool all);
+    bool SetItem(engine::Vec2 position, bool bonus, ItemKind kind, float chance);
+    bool SetBullet(engine::Vec2 position, bool twin, bool drill, int damage, bool special);
+    bool SetRocket(engine::Vec2 cell);
+    bool SetAutoWall();
+    bool SetSideShot();
+    bool SetForceShot();
+    void ClearAutoWall();
+    bool SetEnemy(float x, EnemyKind kind);
+    bool SetBoss(engine::Vec2 position, EnemyKind kind, int hp, std::function<void()> onShown);
+    bool HitBoss(engine::BodySprite* boss, int damage);
+    void Refresh_UI(float dt);
+    void Refresh();
+    void ShowPayItem();
+    void HidePayItem();
+    void OnClick_Item(engine::Ref* sender, int index);
+    void OnClick_Pause(engine::Ref* sender);
+    void OnPause();
+    void OnResume();
+    void ReceiveMessage(signed char* message);
+
+    // What the flow has been asked to do so far, in order (action, value):
+    // kept until the full game flow replaces the stand-in sequencer.
+    std::vector<std::pair<GameAction, int>> gameActionLog;
+
+    // ---- Fields ----
+    int effectTag = 10;
+    MyContactListener contactListener;
+    std::unique_ptr<b2World> world;
+    engine::ActionPauseSet pausedActionTargets;
+    engine::SchedulerPauseSet pausedSchedulerTargets;
+    bool isDragging = false;
+    GameMode gameMode = GameMode::Stage;
+    PlayState playState = PlayState::Ready;
+    int stageNumber = 0;
+    float playTime = 0.f;
+    float nextReportTime = 0.f;
+    float speedUpTimer = 0.f;
+    float enemySpawnTimer = 0.f;
+    float waveClearTimer = 0.f;
+    std::string matchInfo;
+    int lives = 2;
+    int goldEarned = 0;
+    int playScore = 0;
+    int combo = 0;
+    int waveIndex = 0;
+    int continueCount = 0;
+    int starScores[3] = {};
+    int remainBlockCount = 0;
+    int enemyRemainBlockCount = -1;
+    int lifeItemCount = 0;
+    int gridCols = 0;
+    int gridRows = 0;
+    float ballSpeed = 0.f;
+    bool enemyKinds[5] = {};
+    int enemyBudget = 0;
+    engine::Size cellSize;
+    float ballSpeedFactor = 1.f;
+    bool isPayItemShown = false;
+    float timeScale = 1.f;
+    float autoWallTimer = -1.f;
+    bool isReviewAsked = false;
+    engine::Node* itemActionNode = nullptr;
+    engine::Node* subActionNode = nullptr;
+    engine::Node* blockLayer = nullptr;
+    engine::Node* payItemLayer = nullptr;
+    engine::Node* uiLayer = nullptr;
+    std::vector<WaveData> waveDatas;
+    std::vector<std::pair<int, BlockStatus>> pendingBlocks;
+    // The object lists point at sprites owned by the scene graph; an object
+    // leaves its list, its parent and the world together.
+    std::vector<engine::BodySprite*> blocks;
+    std::vector<engine::BodySprite*> balls;
+    std::vector<engine::BodySprite*> items;
+    std::vector<engine::BodySprite*> bullets;
+    std::vector<engine::BodySprite*> rockets;
+    std::vector<engine::BodySprite*> enemies;
+    std::vector<engine::BodySprite*> bosses;
+    std::vector<engine::BodySprite*> sideGuns;
+    std::vector<engine::ProgressTimer*> bossGauges;
+    std::vector<engine::BodySprite*> fragments;
+    std::vector<engine::ParticleEmitter*> ballTrails;
+    std::vector<engine::ParticleEmitter*> rocketTrails;
+    std::vector<b2Body*> rocketTargets;
+    engine::BodySprite* player = nullptr;
+    engine::BodySprite* shadowPlayers[2] = {nullptr, nullptr};
+    engine::BodySprite* autoWall = nullptr;
+    std::vector<std::function<void()>> deferredActions;
+    engine::Label* stageLabel = nullptr;
+    engine::Label* playTimeLabel = nullptr;
+    engine::Label* goldLabel = nullptr;
+    engine::Label* scoreLabel = nullptr;
+    engine::Label* waveLabel = nullptr;
+    engine::Label* vsNameLabels[2] = {nullptr, nullptr};
+    engine::Label* vsCountLabels[2] = {nullptr, nullptr};
+    engine::Sprite* vsFlags[2] = {nullptr, nullptr};
+    engine::ProgressTimer* starGauge = nullptr;
+    engine::ProgressTimer* timeGauge = nullptr;
+    engine::Sprite* starMarks[3] = {nullptr, nullptr, nullptr};
+    std::vector<engine::Sprite*> lifeIcons;
+    engine::Sprite* paddleSliderKnob = nullptr;
+    engine::Sprite* dangerOverlay = nullptr;
+    engine::ColorLayer* payItemDim = nullptr;
+    engine::Label* payItemCountLabels[3] = {nullptr, nullptr, nullptr};
+    engine::ProgressTimer* autoItemGauge = nullptr;
+
+private:
+    // The imageless sprite over the field that carries the frame and takes the touches.
+    engine::BodySprite* touchField = nullptr;
+
+    // GameScene.cpp
+    b2Body* CreateStaticLine(engine::Vec2 origin, const engine::Vec2* points, int count, BodyGroup group);
+    // Removes an object of the play: its sprite from its parent, its body
+    // from the world and its record, of the kind its fixture group names.
+    void RemoveBodySprite(engine::BodySprite* sprite);
+    void DestroyBodyAndRecord(b2Body* body);
+    static void DeleteRecord(b2Body* body);
+    // Plays a one-shot skeleton effect on the scene that removes itself at its end.
+    engine::SkeletonNode* PlayEffect(const std::string& name, float scale, const std::string& animation,
+                                     engine::Vec2 position, int z, int tag);
+
+    // GameScene_Update.cpp
+    void UpdateBlocks(bool& waveOpen, int& openCount);
+    void UpdateBalls(float dt);
+    void UpdateItems();
+    void UpdateRockets();
+    void UpdateEnemies();
+    void UpdateBosses(float dt, bool& waveEnd);
+    void UpdateFragments();
+    void UpdateRocketTargets();
+    void UpdatePlayer(float dt);
+    static void RetireTrails(std::vector<engine::ParticleEmitter*>& trails, size_t keep);
+    engine::ParticleEmitter* TrailAt(std::vector<engine::ParticleEmitter*>& trails, size_t index);
+    float LaunchSpeed() const;
+
+    // GameScene_Player.cpp
+    void StartLookChange(const std::string& animation, const std::string& image, bool undo);
+
+    // GameScene_Block.cpp
+    void PayDestruction(BlockStatus* status);
+    void BombBlast(BlockStatus bomb, engine::Sprite* flash);
+};

@@ -1,0 +1,599 @@
+// The frame loop: slow motion, clocks and time limits, the marks of the last
+// physics step applied, objects that left play removed, what the physics does
+// not move moved, spawns and speed-ups, the end of a wave or a life, and one
+// world step.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include <box2d/box2d.h>
+
+#include "core/AudioManager.h"
+#include "core/MetaInfo.h"
+#include "core/NetworkManager.h"
+#include "engine/actions.h"
+#include "engine/body_sprite.h"
+#include "engine/crt.h"
+#include "engine/director.h"
+#include "engine/particle_emitter.h"
+#include "engine/progress_timer.h"
+#include "engine/random.h"
+#include "engine/skeleton_node.h"
+#include "gameplay/AimAngle.h"
+#include "gameplay/EnemyStatus.h"
+#include "gameplay/GameScene.h"
+#include "gameplay/ItemStatus.h"
+#include "gameplay/PhysicsUtil.h"
+#include "gameplay/PlayerStatus.h"
+#include "gameplay/WeaponStatus.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr float kPtm = 32.f;
+constexpr int kMagnetTag = 5;
+constexpr int kUndoTag = 10;
+constexpr int kGaugeBarTag = 1;
+const Vec2 kParked{-1000, 1000};
+const engine::Color4F kPenetrateTrail{0.12f, 0.25f, 0.76f, 1.f};
+const engine::Color4F kPlainTrail{0.56f, 0.56f, 0.56f, 1.f};
+
+template <class T>
+T* RecordOf(engine::BodySprite* sprite) {
+    return sprite && sprite->body() ? reinterpret_cast<T*>(sprite->body()->GetUserData().pointer) : nullptr;
+}
+
+Vec2 BodyPixels(const b2Body* body) { return {body->GetPosition().x * kPtm, body->GetPosition().y * kPtm}; }
+
+// The C library's generator as the standard shuffle's source.
+struct CrtRandom {
+    using result_type = unsigned;
+    static constexpr unsigned min() { return 0; }
+    static constexpr unsigned max() { return RAND_MAX; }
+    unsigned operator()() { return static_cast<unsigned>(engine::crt::rand()); }
+};
+
+}  // namespace
+
+Vec2 GameScene::RevisionAngle(Vec2 direction) {
+    const double a = AimAngle::Revised(direction.x, direction.y);
+    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+}
+
+b2Vec2 GameScene::RevisionAngle(b2Vec2 direction) { return ToBox2D(RevisionAngle(Vec2{direction.x, direction.y})); }
+
+void GameScene::update(float dt) {
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    engine::Scheduler& scheduler = engine::Director::instance().scheduler();
+
+    // 1.
+    if (playState != PlayState::Playing) {
+        scheduler.setTimeScale(1.f);
+        return;
+    }
+
+    // 2. The ramp runs in real time: dt is already scaled.
+    const float ramp = dt / meta->slowMotionRampTime / scheduler.getTimeScale();
+    timeScale += isPayItemShown ? -ramp : ramp;
+    timeScale = std::clamp(timeScale, meta->slowMotionMinScale, 1.f);
+    scheduler.setTimeScale(timeScale);
+
+    // 3.
+    playTime += dt / timeScale;
+
+    // 4.
+    if (gameMode == GameMode::Multi && nextReportTime < playTime) {
+        nextReportTime = playTime + 1;
+        NetworkManager::GetInstance()->SendGameRemainBlock(remainBlockCount);
+    }
+
+    // 5.
+    enemySpawnTimer -= dt;
+    speedUpTimer -= dt;
+
+    // 6.
+    if (gameMode == GameMode::Time && playTime >= meta->timeModeLimit) {
+        playTime = meta->timeModeLimit;
+        RunGameAction(GameAction::Result, 1);
+    } else if (gameMode == GameMode::Multi && playTime >= meta->multiTimeLimit) {
+        playTime = meta->multiTimeLimit;
+        RunGameAction(GameAction::Result, remainBlockCount < enemyRemainBlockCount ? 1 : 0);
+    }
+
+    // 7., 8.
+    bool waveEnd = true;
+    int openCount = 0;
+    UpdateBlocks(waveEnd, openCount);
+    remainBlockCount = openCount;
+    if (enemyRemainBlockCount == -1) enemyRemainBlockCount = openCount;
+
+    // 9.
+    for (size_t i = 0; i < bullets.size();) {
+        auto* status = RecordOf<BulletStatus>(bullets[i]);
+        if (status && status->isSpent) {
+            engine::BodySprite* bullet = bullets[i];
+            bullets.erase(bullets.begin() + static_cast<long>(i));
+            RemoveBodySprite(bullet);
+            continue;
+        }
+        ++i;
+    }
+
+    // 10., 11.
+    UpdateBalls(dt);
+    RetireTrails(ballTrails, balls.size());
+
+    // 12. - 17.
+    UpdateItems();
+    UpdateRockets();
+    UpdateEnemies();
+    UpdateBosses(dt, waveEnd);
+    UpdateFragments();
+    UpdateRocketTargets();
+
+    // 18., 19.
+    UpdatePlayer(dt);
+    if (player && !deferredActions.empty() && !player->getChildByTag(kUndoTag)) {
+        std::function<void()> change = std::move(deferredActions.front());
+        deferredActions.erase(deferredActions.begin());
+        change();
+    }
+
+    // 20.
+    if (autoWallTimer >= 0) autoWallTimer -= dt;
+
+    // 21. - 24. Only while still playing: a frame in which the time limit
+    // ended the play neither clears a wave nor loses a life.
+    if (playState == PlayState::Playing) {
+        if (enemySpawnTimer < 0) {
+            enemySpawnTimer += meta->enemySpawnInterval;
+            std::array<int, 5> order{0, 1, 2, 3, 4};
+            std::shuffle(order.begin(), order.end(), CrtRandom{});
+            for (int kind : order) {
+                if (!enemyKinds[kind]) continue;
+                const float x = engine::random::real(meta->enemySize.width, meta->fieldSize.width - meta->enemySize.width);
+                if (!SetEnemy(x, static_cast<EnemyKind>(kind))) enemySpawnTimer = 1;
+                break;
+            }
+        }
+        if (speedUpTimer < 0) {
+            speedUpTimer += meta->speedUpInterval;
+            const float waveSpeed = static_cast<size_t>(waveIndex) < waveDatas.size()
+                                        ? waveDatas[static_cast<size_t>(waveIndex)].ballSpeed
+                                        : ballSpeed;
+            ballSpeed = std::min(ballSpeed + 1, waveSpeed + meta->speedUpMax);
+            ChangeBallSpeed();
+        }
+        Refresh_UI(dt);
+        if (waveEnd) {
+            waveClearTimer -= dt;
+            if (waveClearTimer < 0) {
+                waveClearTimer = meta->waveClearWait;
+                RunGameAction(GameAction::WaveClear, 0);
+            }
+        } else if (balls.empty()) {
+            RunGameAction(GameAction::PlayerDie, 0);
+        }
+    }
+
+    // 25.
+    if (playState == PlayState::Playing) world->Step(dt, 6, 2);
+}
+
+void GameScene::UpdateBlocks(bool& waveEnd, int& openCount) {
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    for (size_t i = 0; i < blocks.size();) {
+        engine::BodySprite* block = blocks[i];
+        auto* status = RecordOf<BlockStatus>(block);
+        if (!status) {
+            ++i;
+            continue;
+        }
+        if (status->pendingDamage > 0) {
+            const Vec2 hitVector = status->hitVector;
+            HitBlock(block, status->pendingDamage, hitVector);
+            status->pendingDamage = 0;
+        }
+        if (!status->isDead) {
+            if (status->kind == BlockKind::Normal || status->kind == BlockKind::Bomb ||
+                status->kind == BlockKind::Missile) {
+                waveEnd = false;
+                ++openCount;
+            }
+            ++i;
+            continue;
+        }
+        if (status->kind == BlockKind::Normal) {
+            const engine::Size size = block->getContentSize();
+            SetItem(block->getPosition() + Vec2{size.width / 2, size.height / 2}, false, ItemKind::Random,
+                    meta->itemDropChance);
+            AudioManager::GetInstance()->playEffect("snd33");
+        } else if (status->kind == BlockKind::Gold) {
+            if (gameMode == GameMode::MiniGame) goldEarned += 1;
+            if (gameMode == GameMode::GoldStage) goldEarned += 10;
+            AudioManager::GetInstance()->playEffect("snd34");
+        }
+        blocks.erase(blocks.begin() + static_cast<long>(i));
+        RemoveBodySprite(block);
+    }
+}
+
+engine::ParticleEmitter* GameScene::TrailAt(std::vector<engine::ParticleEmitter*>& trails, size_t index) {
+    if (trails.size() < index + 1) {
+        engine::ParticleEmitter* trail = engine::ParticleEmitter::createSunPreset();
+        addChild(trail, 2);
+        trails.push_back(trail);
+    }
+    return index < trails.size() ? trails[index] : nullptr;
+}
+
+void GameScene::RetireTrails(std::vector<engine::ParticleEmitter*>& trails, size_t keep) {
+    while (trails.size() > keep) {
+        engine::ParticleEmitter* trail = trails.back();
+        trail->stop();
+        trail->setAutoRemove(true);
+        trails.pop_back();
+    }
+}
+
+void GameScene::UpdateBalls(float dt) {
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    const float fieldWidth = meta->fieldSize.width;
+    const float inset = 1.5f * meta->ballRadius;
+    auto* paddle = RecordOf<PlayerStatus>(player);
+    for (size_t i = 0; i < balls.size();) {
+        engine::BodySprite* ball = balls[i];
+        auto* status = RecordOf<BallStatus>(ball);
+        if (!status) {
+            ++i;
+            continue;
+        }
+        if (status->isLost) {
+            balls.erase(balls.begin() + static_cast<long>(i));
+            RemoveBodySprite(ball);
+            continue;
+        }
+        b2Body* body = ball->body();
+
+        // 1. Trail.
+        engine::ParticleEmitter* trail = TrailAt(ballTrails, i);
+
+        // 2. Re-aim.
+        if (status->reviseAngle) {
+            status->reviseAngle = false;
+            body->SetLinearVelocity(LaunchSpeed() * RevisionAngle(body->GetLinearVelocity()));
+        }
+
+        // 3. Inside the field.
+        const float x = body->GetPosition().x * kPtm;
+        if (x < 0) ball->setPositionX(inset);
+        if (x > fieldWidth) ball->setPositionX(fieldWidth - inset);
+
+        // 4. Ceiling bonus.
+        if (status->ceilingTouched) {
+            status->ceilingTouched = false;
+            if (gameMode != GameMode::GoldStage && gameMode != GameMode::MiniGame) {
+                const float r = engine::random::real(0.f, 1.f);
+                if (bosses.empty() && remainBlockCount <= meta->bonusDropBlockLimit && r > meta->bonusDropRoll) {
+                    const float half = meta->itemSize.width / 2;
+                    const Vec2 at = BodyPixels(body);
+                    SetItem(Vec2{std::clamp(at.x, half, fieldWidth - half), at.y}, true, ItemKind::Random, 1.f);
+                }
+            }
+        }
+
+        // 5. Combo.
+        if (status->comboReset) {
+            status->comboReset = false;
+            combo = 0;
+        }
+
+        // 6. Holding.
+        if (status->holdTime > 0) {
+            status->holdTime -= dt;
+            if (status->holdTime == 0) status->holdTime = -1;
+            body->SetType(b2_staticBody);
+            if (player) {
+                const float pw = player->getContentSize().width;
+                const engine::Size ballSize = ball->getContentSize();
+                const float limit = std::max(0.f, (pw - ballSize.width) / 2);
+                const float dx = std::clamp(status->paddleOffset, -limit, limit);
+                const float dy = meta->paddleSize.height / 2 + ballSize.height * meta->ballRadius / meta->ballSpriteRadius / 2;
+                ball->setPosition(player->getPosition() + Vec2{dx, dy});
+                if (paddle && paddle->isAiming)
+                    status->aimAngle =
+                        AimAngle::ClampAim(status->aimAngle - (player->getPositionX() - paddle->lastPosition.x) * 0.006);
+            }
+            Refresh_GuideLine(ball);
+            if (trail) trail->setPosition(kParked);
+        } else if (status->holdTime < 0) {
+            ReleaseMagnetBall(static_cast<int>(i));
+            if (trail) trail->setPosition(kParked);
+        } else if (trail) {
+            trail->setPosition(ball->getPosition());
+        }
+
+        // 7. Trail look.
+        if (trail) {
+            if (status->isPenetrate) {
+                if (!(trail->getStartColor() == kPenetrateTrail)) {
+                    trail->setSpeed(20);
+                    trail->setSpeedVar(5);
+                    trail->setLife(1);
+                    trail->setLifeVar(0.5f);
+                    trail->setStartSize(30);
+                    trail->setStartSizeVar(10);
+                    trail->setEmissionRate(static_cast<float>(trail->getTotalParticles()) / trail->getLife());
+                    trail->setStartColor(kPenetrateTrail);
+                }
+            } else if (!(trail->getStartColor() == kPlainTrail)) {
+                trail->setSpeed(0);
+                trail->setSpeedVar(0);
+                trail->setLife(0.5f);
+                trail->setLifeVar(0);
+                trail->setStartSize(20);
+                trail->setStartSizeVar(0);
+                trail->setEmissionRate(10);
+                trail->setStartColor(kPlainTrail);
+            }
+        }
+
+        // 8. Impact.
+        if (status->impactPoint.x != 0 || status->impactPoint.y != 0) {
+            PlayEffect("block_impact", 2, "play", Vec2{status->impactPoint.x * kPtm, status->impactPoint.y * kPtm}, 2,
+                       effectTag);
+            AudioManager::GetInstance()->playEffect("snd30");
+            status->impactPoint.SetZero();
+        }
+        ++i;
+    }
+}
+
+void GameScene::UpdateItems() {
+    for (size_t i = 0; i < items.size();) {
+        engine::BodySprite* item = items[i];
+        auto* status = RecordOf<ItemStatus>(item);
+        if (!status || !status->isCollected) {
+            ++i;
+            continue;
+        }
+        const ItemStatus collected = *status;
+        items.erase(items.begin() + static_cast<long>(i));
+        RemoveBodySprite(item);
+        playScore += collected.points;
+        if (autoWallTimer > 0) playScore += collected.points;
+        RunGameAction(GameAction::ItemEffect, static_cast<int>(collected.kind));
+    }
+}
+
+void GameScene::UpdateRockets() {
+    for (size_t i = 0; i < rockets.size();) {
+        engine::BodySprite* rocket = rockets[i];
+        auto* status = RecordOf<RocketStatus>(rocket);
+        if (!status) {
+            ++i;
+            continue;
+        }
+        b2Body* body = rocket->body();
+        if (!status->isExploded) {
+            engine::ParticleEmitter* trail = i < rocketTrails.size() ? rocketTrails[i] : nullptr;
+            if (!trail) {
+                trail = engine::ParticleEmitter::createSunPreset();
+                trail->setLife(0.2f);
+                trail->setLifeVar(0.1f);
+                addChild(trail, 2);
+                rocketTrails.push_back(trail);
+            }
+            const b2Vec2 v = body->GetLinearVelocity();
+            rocket->setRotation(static_cast<float>(std::atan2(v.y, v.x) * 180 / std::numbers::pi));
+            trail->setPosition(rocket->getPosition());
+            ++i;
+            continue;
+        }
+        AudioManager::GetInstance()->playEffect("snd27");
+        PlayEffect("block_missile", 18.f / static_cast<float>(gridCols), "play", rocket->getPosition(), 2, effectTag);
+        rockets.erase(rockets.begin() + static_cast<long>(i));
+        rocket->setBody(nullptr);
+        rocket->removeFromParent();
+        // The joint that steers it and the static anchor at its other end go with it.
+        while (b2JointEdge* edge = body->GetJointList()) {
+            b2Body* anchor = edge->other;
+            world->DestroyJoint(edge->joint);
+            if (anchor != body) DestroyBodyAndRecord(anchor);
+        }
+        DestroyBodyAndRecord(body);
+    }
+    RetireTrails(rocketTrails, rockets.size());
+}
+
+void GameScene::UpdateEnemies() {
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    for (size_t i = 0; i < enemies.size();) {
+        engine::BodySprite* enemy = enemies[i];
+        auto* status = RecordOf<EnemyStatus>(enemy);
+        if (!status) {
+            ++i;
+            continue;
+        }
+        if (!status->isDead) {
+            status->scoreValue = meta->enemyScore;
+            ++i;
+            continue;
+        }
+        AudioManager::GetInstance()->playEffect("snd35");
+        PlayEffect("obstructionblock_boom", meta->enemySize.width / 80,
+                   "obstructionblock_0" + std::to_string(static_cast<int>(status->kind) + 1), enemy->getPosition(), -1,
+                   effectTag);
+        enemy->stopAllActions();
+        const int score = status->scoreValue;
+        enemies.erase(enemies.begin() + static_cast<long>(i));
+        RemoveBodySprite(enemy);
+        playScore += score;
+        if (autoWallTimer > 0) playScore += score;
+    }
+}
+
+void GameScene::UpdateBosses(float dt, bool& waveEnd) {
+    if (static_cast<size_t>(waveIndex) >= waveDatas.size() || waveDatas[static_cast<size_t>(waveIndex)].BossHp <= 0)
+        return;
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    const float fieldWidth = meta->fieldSize.width;
+    // Remaining blocks do not hold a boss wave open.
+    waveEnd = true;
+    for (size_t i = 0; i < bosses.size();) {
+        waveEnd = false;
+        engine::BodySprite* boss = bosses[i];
+        auto* status = RecordOf<BossStatus>(boss);
+        if (!status) {
+            ++i;
+            continue;
+        }
+        engine::ProgressTimer* gauge = i < bossGauges.size() ? bossGauges[i] : nullptr;
+        if (!status->isDead) {
+            b2Body* body = boss->body();
+            status->scoreValue = meta->bossScore;
+            status->guardTime -= dt;
+            if (!(status->guardTime > 0)) status->guardTime = 0;
+            float w = body->GetAngularVelocity();
+            if (status->targetSpin > w)
+                w = std::min(w + 20 * dt, status->targetSpin);
+            else if (status->targetSpin < w)
+                w = std::max(w - 80 * dt, status->targetSpin);
+            body->SetAngularVelocity(w);
+            if (status->pendingDamage > 0) {
+                HitBoss(boss, status->pendingDamage);
+                status->pendingDamage = 0;
+            }
+            const float half = boss->getContentSize().width / 2;
+            const float x = boss->getPositionX();
+            if (x < half || x > fieldWidth - half) {
+                boss->setPositionX(std::clamp(x, half, std::max(half, fieldWidth - half)));
+                boss->stopAllActions();
+                status->moveRight = !status->moveRight;
+            }
+            if (boss->runningActionCount() == 0) {
+                const float sway = status->moveRight ? meta->bossSwaySpeed : -meta->bossSwaySpeed;
+                boss->runAction(engine::RepeatForever::create(engine::MoveBy::create(1, Vec2{sway, 0})));
+            }
+            if (gauge) {
+                auto* bar = static_cast<engine::ProgressTimer*>(gauge->getChildByTag(kGaugeBarTag));
+                if (bar && bar->runningActionCount() == 0 && status->maxHp > 0) {
+                    const float target = static_cast<float>(status->hp * 100 / status->maxHp);
+                    const float diff = target - bar->getPercentage();
+                    if (diff * diff > 0.000001f)
+                        bar->runAction(engine::ProgressTo::create(meta->bossGuardTime, target));
+                }
+            }
+            ++i;
+            continue;
+        }
+        AudioManager::GetInstance()->playEffect("snd39");
+        boss->stopAllActions();
+        const int score = status->scoreValue;
+        bosses.erase(bosses.begin() + static_cast<long>(i));
+        if (gauge) {
+            gauge->removeFromParent();
+            bossGauges.erase(bossGauges.begin() + static_cast<long>(i));
+        }
+        RemoveBodySprite(boss);
+        playScore += score;
+        if (autoWallTimer > 0) playScore += score;
+        waveEnd = true;
+        waveClearTimer = meta->bossClearWait;
+        AudioManager::GetInstance()->stopBackgroundMusic(1.f, this);
+    }
+}
+
+void GameScene::UpdateFragments() {
+    for (size_t i = 0; i < fragments.size();) {
+        engine::BodySprite* fragment = fragments[i];
+        const bool* done = RecordOf<bool>(fragment);
+        if (done && *done) {
+            fragments.erase(fragments.begin() + static_cast<long>(i));
+            RemoveBodySprite(fragment);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void GameScene::UpdateRocketTargets() {
+    for (size_t i = 0; i < rocketTargets.size();) {
+        b2Body* body = rocketTargets[i];
+        auto* status = reinterpret_cast<RocketTargetStatus*>(body->GetUserData().pointer);
+        if (!status || !status->isHit) {
+            ++i;
+            continue;
+        }
+        const Vec2 cell = status->cell;
+        const Vec2 push = status->pushVector;
+        rocketTargets.erase(rocketTargets.begin() + static_cast<long>(i));
+        DestroyBodyAndRecord(body);
+        HitBlock(cell, 999, push);
+    }
+}
+
+void GameScene::UpdatePlayer(float dt) {
+    auto* status = RecordOf<PlayerStatus>(player);
+    if (!player || !status) return;
+    const MetaInfo* meta = MetaInfo::GetInstance();
+
+    // 1.
+    status->lastPosition = player->getPosition();
+
+    // 2.
+    if (status->isGun) {
+        status->gunTimer += dt;
+        if (status->gunTimer > meta->gunFireInterval) {
+            status->gunTimer -= meta->gunFireInterval;
+            const Vec2 at = player->getPosition();
+            const float side = meta->paddleSize.width / 3;
+            const float up = meta->paddleSize.height / 2;
+            SetBullet(at + Vec2{-side, up}, false, false, 1, false);
+            SetBullet(at + Vec2{side, up}, false, false, 1, false);
+        }
+    }
+
+    // 3.
+    if (!status->isAfterImage) {
+        for (engine::BodySprite* shadow : shadowPlayers) {
+            if (!shadow) continue;
+            shadow->body()->SetEnabled(false);
+            shadow->setVisible(false);
+        }
+    } else {
+        engine::BodySprite* leader = player;
+        const float step = dt * meta->shadowFollowSpeed;
+        for (engine::BodySprite* shadow : shadowPlayers) {
+            if (!shadow) continue;
+            shadow->body()->SetEnabled(true);
+            shadow->setVisible(true);
+            const float W = leader->getContentSize().width;
+            const float xl = leader->getPositionX();
+            float xs = shadow->getPositionX();
+            const float d = xl - xs;
+            if (d > W)
+                xs = xl - W * meta->shadowMaxLag;
+            else if (d > step)
+                xs += step;
+            else if (d < -W)
+                xs = xl + W * meta->shadowMaxLag;
+            else if (d < -step)
+                xs -= step;
+            else
+                xs = xl;
+            shadow->setPositionX(xs);
+            leader = shadow;
+        }
+    }
+
+    // 4.
+    if (engine::Node* magnet = player->getChildByTag(kMagnetTag)) {
+        magnet->setVisible(status->isMagnet);
+        if (status->isMagnet) magnet->setPositionX(player->anchorInPoints().x);
+    }
+}

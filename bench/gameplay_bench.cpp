@@ -1,0 +1,251 @@
+// One frame of a busy play against a bare physics step of the same bodies:
+// a full 26 x 26 grid of blocks and 30 balls in flight.
+//
+//   BM_PlayFrame      one engine frame: GameScene::update with its world step,
+//                     the actions and the effects it starts
+//   BM_BareWorldStep  b2World::Step alone on a copy of that play's world (the
+//                     same bodies, fixtures and contact rules, records copied)
+//   BM_PlayFrameVsBareStep  both, alternately, with their ratio as a counter
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include "core/FileManager.h"
+#include "core/MapFileData.h"
+#include "core/StageFileData.h"
+#include "engine/director.h"
+#include "engine/headless/harness.h"
+#include "engine/scene.h"
+#include "gameplay/GameScene.h"
+#include "gameplay/PhysicsUtil.h"
+#include "gameplay/PlayerStatus.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 1.f / 60.f;
+
+class BenchApp : public engine::Application {
+public:
+    bool onLaunch() override { return true; }
+};
+
+// A play of stage 1 on a full 26 x 26 grid: the bottom row invincible, every
+// other cell a normal block of 99 hit points, so the wave stays open and the
+// balls keep bouncing under the board. A wall across the floor (the auto
+// wall's body) keeps all 30 balls in play.
+class BusyPlay {
+public:
+    BusyPlay() {
+        dir = fs::temp_directory_path() / ("pellastra-bench-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "assets" / "mapData");
+        engine::testing::HarnessOptions options;
+        options.resourceRoot = (dir / "assets").string();
+        options.writablePath = (dir / "writable").string();
+        options.makeApplication = [] { return std::make_unique<BenchApp>(); };
+        harness = std::make_unique<engine::testing::Harness>(options);
+        harness->launch();
+
+        WriteSounds(dir / "assets");
+
+        MapFileData map;
+        map.MapSize = 2;
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 26; x += 2) {
+                map.cellX.push_back(x);
+                map.cellY.push_back(y);
+                map.blockValue.push_back(y == 0 ? 40000 : 10099);
+            }
+        FileManager::GetInstance()->WriteMapFile(MapType::Normal, 1, &map);
+        StageFileData stage;
+        stage.Star1 = 1;
+        stage.Star2 = 2;
+        stage.Star3 = 3;
+        stage.mapType = {MapType::Normal};
+        stage.mapNumber = {1};
+        stage.enemyMask = {0};
+        stage.MaxNum = {0};
+        stage.BalSped = {21};
+        FileManager::GetInstance()->WriteStageFile(1, &stage);
+
+        engine::Scene* scene = GameScene::createScene(GameMode::Stage, 1, "");
+        engine::Director::instance().runFirstScene(scene);
+        for (engine::Node* child : scene->getChildren())
+            if (auto* layer = dynamic_cast<GameScene*>(child)) play = layer;
+        for (int i = 0; i < 300 && play && play->playState != PlayState::Playing; ++i) harness->step(kFrame);
+        if (!play || play->playState != PlayState::Playing) return;
+
+        b2BodyDef def;
+        b2Body* wall = play->world->CreateBody(&def);
+        b2PolygonShape box;
+        box.SetAsBox(360.f / 32, 8.f / 32, b2Vec2(360.f / 32, 0), 0);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        fixture.restitution = 1;
+        fixture.friction = 0;
+        fixture.filter.groupIndex = static_cast<int16>(BodyGroup::Wall);
+        wall->CreateFixture(&fixture);
+
+        play->ReleaseMagnetBall(-1);
+        for (int i = 1; i < 30; ++i) {
+            const float a = static_cast<float>(std::numbers::pi * (0.15 + 0.7 * i / 30.0));
+            play->SetBall({24.f * i, 120.f + 5.f * i}, {21 * std::cos(a), 21 * std::sin(a)}, 1, false, 1, false);
+        }
+        // Into the steady state: trails made, first bounces behind.
+        for (int i = 0; i < 120; ++i) harness->step(kFrame);
+    }
+    ~BusyPlay() {
+        harness.reset();
+        fs::remove_all(dir);
+    }
+
+    // A short silent effect under every name the play uses, as the packaged
+    // assets have them (a missing sound is looked for again at every play).
+    static void WriteSounds(const fs::path& assets) {
+        fs::create_directories(assets / "audio" / "wav" / "eff");
+        const uint8_t wav[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                               1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a',
+                               4, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 1; i <= 42; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "snd%02d.wav", i);
+            std::FILE* f = std::fopen((assets / "audio" / "wav" / "eff" / name).c_str(), "wb");
+            if (!f) continue;
+            std::fwrite(wav, 1, sizeof wav, f);
+            std::fclose(f);
+        }
+    }
+
+    bool ready() const { return play && play->playState == PlayState::Playing && play->balls.size() == 30; }
+
+    fs::path dir;
+    std::unique_ptr<engine::testing::Harness> harness;
+    GameScene* play = nullptr;
+};
+
+// A second world holding copies of every body of the play's world, with the
+// play's contact rules and copies of the records they read and write.
+class BareWorld {
+public:
+    explicit BareWorld(b2World* source) : world(source->GetGravity()) {
+        world.SetContactListener(&listener);
+        for (b2Body* from = source->GetBodyList(); from; from = from->GetNext()) {
+            b2BodyDef def;
+            def.type = from->GetType();
+            def.position = from->GetPosition();
+            def.angle = from->GetAngle();
+            def.linearVelocity = from->GetLinearVelocity();
+            def.angularVelocity = from->GetAngularVelocity();
+            def.bullet = from->IsBullet();
+            def.gravityScale = from->GetGravityScale();
+            def.fixedRotation = from->IsFixedRotation();
+            def.enabled = from->IsEnabled();
+            def.userData.pointer = CopyRecord(from);
+            b2Body* to = world.CreateBody(&def);
+            for (b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fixture;
+                fixture.shape = f->GetShape();
+                fixture.density = f->GetDensity();
+                fixture.friction = f->GetFriction();
+                fixture.restitution = f->GetRestitution();
+                fixture.filter = f->GetFilterData();
+                fixture.isSensor = f->IsSensor();
+                to->CreateFixture(&fixture);
+            }
+            b2MassData mass;
+            from->GetMassData(&mass);
+            if (def.type == b2_dynamicBody) to->SetMassData(&mass);
+        }
+    }
+
+    uintptr_t CopyRecord(b2Body* body) {
+        const uintptr_t record = body->GetUserData().pointer;
+        const b2Fixture* fixture = body->GetFixtureList();
+        if (!record || !fixture) return 0;
+        switch (PhysicsUtil::GroupOf(fixture)) {
+            case BodyGroup::Ball:
+                return Keep(balls, *reinterpret_cast<BallStatus*>(record));
+            case BodyGroup::Block:
+                return Keep(blocks, *reinterpret_cast<BlockStatus*>(record));
+            case BodyGroup::Paddle:
+                return Keep(paddles, *reinterpret_cast<PlayerStatus*>(record));
+            default:
+                return 0;
+        }
+    }
+    template <class T>
+    static uintptr_t Keep(std::vector<std::unique_ptr<T>>& list, const T& value) {
+        list.push_back(std::make_unique<T>(value));
+        return reinterpret_cast<uintptr_t>(list.back().get());
+    }
+
+    std::vector<std::unique_ptr<BallStatus>> balls;
+    std::vector<std::unique_ptr<BlockStatus>> blocks;
+    std::vector<std::unique_ptr<PlayerStatus>> paddles;
+    MyContactListener listener;
+    b2World world;
+};
+
+void BM_PlayFrame(benchmark::State& state) {
+    BusyPlay busy;
+    if (!busy.ready()) {
+        state.SkipWithError("the play did not start");
+        return;
+    }
+    for (auto _ : state) busy.harness->step(kFrame);
+    state.counters["balls"] = static_cast<double>(busy.play->balls.size());
+    state.counters["blocks"] = static_cast<double>(busy.play->blocks.size());
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BareWorldStep(benchmark::State& state) {
+    BusyPlay busy;
+    if (!busy.ready()) {
+        state.SkipWithError("the play did not start");
+        return;
+    }
+    BareWorld bare(busy.play->world.get());
+    for (auto _ : state) bare.world.Step(kFrame, 6, 2);
+    state.counters["bodies"] = bare.world.GetBodyCount();
+}
+BENCHMARK(BM_BareWorldStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFrameVsBareStep(benchmark::State& state) {
+    BusyPlay busy;
+    if (!busy.ready()) {
+        state.SkipWithError("the play did not start");
+        return;
+    }
+    BareWorld bare(busy.play->world.get());
+    using Clock = std::chrono::steady_clock;
+    double frameSeconds = 0, stepSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        busy.harness->step(kFrame);
+        const auto t1 = Clock::now();
+        bare.world.Step(kFrame, 6, 2);
+        const auto t2 = Clock::now();
+        frameSeconds += std::chrono::duration<double>(t1 - t0).count();
+        stepSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = frameSeconds / n * 1e6;
+    state.counters["step_us"] = stepSeconds / n * 1e6;
+    state.counters["ratio"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
+}
+BENCHMARK(BM_PlayFrameVsBareStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
