@@ -1,5 +1,7 @@
 #include "core/MainManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "core/AudioManager.h"
@@ -36,6 +38,12 @@ AudioManager* audio() { return TemplateSingleton<AudioManager>::GetInstance(); }
 bool isItem(int i) { return MyUtil::ContainInt(i, 0, 2); }
 bool isScoreSlot(int slot) { return MyUtil::ContainInt(slot, 0, 3); }
 bool isAdsKind(int kind) { return MyUtil::ContainInt(kind, 0, 4); }
+
+// Gold added to a stored amount stops at the ends of the int range instead of
+// wrapping round (the host may report any amount, a saved game hold any gold).
+void addGoldTo(int& gold, int n) {
+    gold = static_cast<int>(std::clamp<int64_t>(int64_t{gold} + n, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -159,7 +167,7 @@ void MainManager::CheckLeaderboard() {
 int MainManager::GetGold() { return userInfo ? userInfo->gold : 0; }
 
 void MainManager::AddGold(int n) {
-    if (userInfo) userInfo->gold += n;
+    if (userInfo) addGoldTo(userInfo->gold, n);
 }
 
 bool MainManager::UseGold(int n) {
@@ -171,7 +179,7 @@ bool MainManager::UseGold(int n) {
 
 bool MainManager::BuyGold(int pack) {
     if (!userInfo || !MyUtil::ContainInt(pack, 0, 5)) return false;
-    userInfo->gold += meta()->goldPackList[static_cast<size_t>(pack)].first;
+    addGoldTo(userInfo->gold, meta()->goldPackList[static_cast<size_t>(pack)].first);
     WriteUserInfo(true, true);
     return true;
 }
@@ -324,7 +332,7 @@ void MainManager::SetData_NewDay() {
     // A day index outside the week (a damaged record) starts the week again.
     day = last + 1 == today && MyUtil::ContainInt(day, 0, 6) ? (day + 1) % 7 : 0;
     const int* reward = meta()->everydayRewards[day];
-    userInfo->gold += reward[0];
+    addGoldTo(userInfo->gold, reward[0]);
     for (int j = 0; j < 3; ++j) userInfo->itemList[j] += reward[j + 1];
     userInfo->lastAccessEventTime = now;
     WriteUserInfo(false, false);

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,16 @@ TEST_F(Network, GoldMessagesSaveUploadAndReportOrChangeNothing) {
     Receive({'y'});
     EXPECT_EQ(mm->GetGold(), 4000 + pack5 + 3000);
     EXPECT_EQ(host.sent(), Sent{Upload(mm->GetUser())});  // uploaded, not reported
+
+    // Gold reported beyond what an int holds stays at the highest amount.
+    for (std::initializer_list<int> message : {std::initializer_list<int>{'w', 0x7F, 0xFF, 0xFF, 0xFF},
+                                               {'w', 0x7F, 0xFF, 0xFF, 0xFF}, {'y'}, {'z', 5}}) {
+        Receive(message);
+        EXPECT_EQ(mm->GetGold(), INT32_MAX);
+    }
+    std::unique_ptr<UserInfo> stored(files->ReadUserFile());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->gold, INT32_MAX);
 }
 
 TEST_F(Network, RematchStartsOnceBothAsked) {
