@@ -167,6 +167,8 @@ TEST_F(Network, EachLetterActsBeforeTheCallbacksSeeIt) {
         {{'j'}, [&] { net->isDisconnected = true; }, [&] { return !net->isDisconnected; }, "j"},
         {{'p', 1}, [] {}, [&] { return net->isSignedIn && host.sent().size() == 8; }, "p 1 signs in and reports"},
         {{'p', 0}, [] {}, [&] { return !net->isSignedIn && host.sent().empty(); }, "p 0 signs out"},
+        {{'r'}, [&] { put(writable / "userInfo.json", "{\"saveCount\":10,\"gold\":777}"); },
+         [&] { return mm->GetGold() == 777; }, "r reloads the file"},
         {{'s'}, [] {}, [&] { return host.sent() == Sent{Upload(mm->GetUser())}; }, "s uploads"},
         {{'t'}, [&] { net->isEnemyRematch = true; }, [&] { return !net->isEnemyRematch && net->isDisconnected; }, "t"},
         {{'u'}, [&] { net->isEnemyRematch = true; }, [&] { return !net->isEnemyRematch && net->isDisconnected; }, "u"},
