@@ -1,0 +1,286 @@
+// The bridge against a real Java VM that this test process starts itself: the
+// requests reach the Java host class through JNI, the exported callbacks act
+// on what the VM hands them after start-up, and the JNI helper survives every
+// fault the VM can raise. The VM runs with JNI checking on; anything it
+// reports fails the test.
+
+#include <dlfcn.h>
+#include <jni.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/FileManager.h"
+#include "core/MainManager.h"
+#include "core/NetworkManager.h"
+#include "core/core_fixture.h"
+#include "core/sender_table.h"
+#include "engine/jni_helper.h"
+#include "engine/log.h"
+#include "engine/random.h"
+
+// The VM takes SIGSEGV for its own null checks and keeps memory to the end.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:detect_stack_use_after_return=0";
+}
+
+extern "C" {
+JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppName(JNIEnv*, jobject, jstring);
+JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(JNIEnv*, jobject, jstring);
+JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(JNIEnv*, jobject, jbyteArray);
+}
+
+namespace coretest {
+namespace {
+
+using engine::JniHelper;
+using Sent = std::vector<std::string>;
+
+const std::string kEcho = "com/tarvelo/pellastra/Echo";
+const std::string kDescribe = "(Ljava/lang/String;)Ljava/lang/String;";
+
+// What the VM prints: warnings of the JNI checks and fatal errors.
+std::string& JvmOutput() {
+    static std::string output;
+    return output;
+}
+
+jint JNICALL CaptureJvmOutput(FILE*, const char* format, va_list args) {
+    char buffer[4096];
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    JvmOutput() += buffer;
+    return length;
+}
+
+void Check(JNIEnv* env, bool ok, const char* what) {
+    if (env->ExceptionCheck() || !ok) {
+        env->ExceptionDescribe();
+        std::fprintf(stderr, "JVM set-up failed: %s\n", what);
+        std::abort();
+    }
+}
+
+// The host classes are reachable only through a class loader of their own, as
+// on a device, where FindClass from the game's threads cannot see the app's
+// classes and lookups go through the loader kept at load time.
+void KeepHostClassLoader(JNIEnv* env) {
+    Check(env, env->PushLocalFrame(16) == 0, "local frame");
+    jclass fileClass = env->FindClass("java/io/File");
+    Check(env, fileClass, "File");
+    jobject file = env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V"),
+                                  env->NewStringUTF(PELLASTRA_HOST_CLASSES));
+    Check(env, file, "the classes folder");
+    jobject uri = env->CallObjectMethod(file, env->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;"));
+    Check(env, uri, "URI");
+    jclass uriClass = env->FindClass("java/net/URI");
+    Check(env, uriClass, "URI class");
+    jobject url = env->CallObjectMethod(uri, env->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;"));
+    Check(env, url, "URL");
+    jclass urlClass = env->FindClass("java/net/URL");
+    Check(env, urlClass, "URL class");
+    jobjectArray urls = env->NewObjectArray(1, urlClass, url);
+    Check(env, urls, "URL array");
+    jclass loaderClass = env->FindClass("java/net/URLClassLoader");
+    Check(env, loaderClass, "URLClassLoader");
+    jobject loader = env->NewObject(loaderClass, env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V"), urls);
+    Check(env, loader, "the loader");
+    JniHelper::setClassLoader(env, loader);
+    env->PopLocalFrame(nullptr);
+}
+
+// The VM of this process, started on first use and kept to the end.
+JavaVM* HostVm() {
+    static JavaVM* vm = [] {
+        void* library = dlopen(PELLASTRA_JVM_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+        if (!library) {
+            std::fprintf(stderr, "cannot load %s: %s\n", PELLASTRA_JVM_LIBRARY, dlerror());
+            std::abort();
+        }
+        using CreateVm = jint (*)(JavaVM**, void**, void*);
+        auto create = reinterpret_cast<CreateVm>(dlsym(library, "JNI_CreateJavaVM"));
+        JavaVMOption options[2] = {};
+        options[0].optionString = const_cast<char*>("-Xcheck:jni");
+        options[1].optionString = const_cast<char*>("vfprintf");
+        options[1].extraInfo = reinterpret_cast<void*>(&CaptureJvmOutput);
+        JavaVMInitArgs args{JNI_VERSION_1_8, 2, options, JNI_FALSE};
+        JavaVM* created = nullptr;
+        JNIEnv* env = nullptr;
+        if (!create || create(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+            std::fprintf(stderr, "cannot start the Java VM\n");
+            std::abort();
+        }
+        KeepHostClassLoader(env);
+        return created;
+    }();
+    return vm;
+}
+
+// The requests the Java host recorded since the last take, as HostLog shows them.
+Sent TakeHostCalls() {
+    JNIEnv* env = JniHelper::getEnv();
+    jclass host = JniHelper::findClass(NetworkManager::kHostClass);
+    jclass callClass = JniHelper::findClass("com/tarvelo/pellastra/NetworkJNI$Call");
+    Check(env, host && callClass && env->PushLocalFrame(16) == 0, "host classes");
+    jobject list = env->CallStaticObjectMethod(host, env->GetStaticMethodID(host, "take", "()Ljava/util/List;"));
+    Check(env, list, "take");
+    jclass listClass = env->FindClass("java/util/List");
+    Check(env, listClass, "List");
+    const jint size = env->CallIntMethod(list, env->GetMethodID(listClass, "size", "()I"));
+    Check(env, true, "size");
+    jmethodID get = env->GetMethodID(listClass, "get", "(I)Ljava/lang/Object;");
+    jfieldID form = env->GetFieldID(callClass, "form", "Ljava/lang/String;");
+    jfieldID code = env->GetFieldID(callClass, "code", "I");
+    jfieldID ints = env->GetFieldID(callClass, "ints", "[I");
+    jfieldID text = env->GetFieldID(callClass, "text", "Ljava/lang/String;");
+    Check(env, get && form && code && ints && text, "Call fields");
+    Sent sent;
+    for (jint i = 0; i < size; ++i) {
+        jobject call = env->CallObjectMethod(list, get, i);
+        Check(env, call, "get");
+        auto kindRef = static_cast<jstring>(env->GetObjectField(call, form));
+        const std::string kind = JniHelper::toUTF8(env, kindRef);
+        std::string shown = std::to_string(env->GetIntField(call, code));
+        if (kind == "ints") {
+            auto array = static_cast<jintArray>(env->GetObjectField(call, ints));
+            jint values[3] = {};
+            env->GetIntArrayRegion(array, 0, 3, values);
+            for (jint value : values) shown += " " + std::to_string(value);
+            env->DeleteLocalRef(array);
+        } else if (kind == "string") {
+            auto textRef = static_cast<jstring>(env->GetObjectField(call, text));
+            shown += ":" + JniHelper::toUTF8(env, textRef);
+            env->DeleteLocalRef(textRef);
+        } else {
+            shown += " " + kind;
+        }
+        env->DeleteLocalRef(kindRef);
+        sent.push_back(shown);
+        env->DeleteLocalRef(call);
+    }
+    env->PopLocalFrame(nullptr);
+    return sent;
+}
+
+// A Java string made by the VM from UTF-16, not by the game's converter.
+jstring JavaString(JNIEnv* env, const std::u16string& text) {
+    return env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
+}
+
+class JvmBridge : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        JniHelper::setJavaVM(HostVm());
+        env = JniHelper::getEnv();
+        ASSERT_NE(env, nullptr);
+        previousSink = engine::setLogSink([this](const engine::LogLine& line) { lines.push_back(line.text); });
+        TakeHostCalls();
+        JvmOutput().clear();
+    }
+    void TearDown() override {
+        EXPECT_EQ(JvmOutput(), "") << "the Java VM reported a misuse";
+        engine::random::setSource(nullptr);
+        engine::setLogSink(previousSink);
+        CoreTest::TearDown();
+    }
+    bool Logged(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    JNIEnv* env = nullptr;
+    engine::LogSink previousSink;
+    std::vector<std::string> lines;
+    MainManager* mm = TemplateSingleton<MainManager>::GetInstance();
+    NetworkManager* net = TemplateSingleton<NetworkManager>::GetInstance();
+    FileManager* files = TemplateSingleton<FileManager>::GetInstance();
+};
+
+TEST_F(JvmBridge, EverySenderReachesTheJavaHostInItsForm) {
+    HighestDraw highest;
+    engine::random::setSource(&highest);
+    ASSERT_TRUE(mm->Init());
+    EXPECT_EQ(TakeHostCalls(), (Sent{"36 0 0 0", "37 0 0 0", "35:" + mm->uuid}));
+    for (const SenderRow& row : SenderRows()) {
+        row.send(net);
+        EXPECT_EQ(TakeHostCalls(), Sent{row.sent}) << row.sent;
+    }
+}
+
+TEST_F(JvmBridge, TheCallbacksActOnWhatTheVmHandsThemAfterStartUp) {
+    put(writable / "userInfo.json", "{\"saveCount\":3,\"gold\":50}");
+    ASSERT_TRUE(mm->Init());
+    TakeHostCalls();
+
+    // A newer saved game, holding characters the VM keeps as surrogate pairs.
+    jstring record = JavaString(env, u"{\"saveCount\":9,\"gold\":7,\"note\":\"R\u00E9 \U0001F600\"}");
+    Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(env, nullptr, record);
+    env->DeleteLocalRef(record);
+    EXPECT_EQ(get(writable / "userInfo.json"), "{\"saveCount\":9,\"gold\":7,\"note\":\"R\xC3\xA9 \xF0\x9F\x98\x80\"}");
+    EXPECT_EQ(mm->GetGold(), 7);
+    EXPECT_EQ(TakeHostCalls(), Sent{"42:" + files->ParseUserFile_ToStr(mm->GetUser())});
+
+    // A gold message in a Java array shorter than a platform message.
+    const jbyte gold[] = {'w', 0, 0, 0x0B, static_cast<jbyte>(0xB8)};
+    jbyteArray message = env->NewByteArray(5);
+    env->SetByteArrayRegion(message, 0, 5, gold);
+    Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(env, nullptr, message);
+    env->DeleteLocalRef(message);
+    EXPECT_EQ(mm->GetGold(), 3007);
+    const Sent sent = TakeHostCalls();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], "42:" + files->ParseUserFile_ToStr(mm->GetUser()));
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& s) { return s.rfind("77 ", 0) == 0; }), 5);
+    Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(env, nullptr, nullptr);
+    EXPECT_EQ(TakeHostCalls(), Sent{});
+
+    // A NUL character and a pair come through whole.
+    jstring name = JavaString(env, std::u16string(u"a\0b\U0001F600", 5));
+    Java_com_tarvelo_pellastra_pellastra_doneAppName(env, nullptr, name);
+    env->DeleteLocalRef(name);
+    EXPECT_EQ(mm->appName, std::string("a\0b\xF0\x9F\x98\x80", 7));
+}
+
+TEST_F(JvmBridge, TheHelperRecoversFromEveryJavaFault) {
+    // First looked up from a thread the VM did not start, through the kept loader.
+    std::string fromThread;
+    std::thread([&] { fromThread = JniHelper::callStaticString(kEcho, "describe", kDescribe, std::string("thread")); })
+        .join();
+    EXPECT_EQ(fromThread, "thread|6");
+
+    // Modified UTF-8 both ways: a NUL character and one outside the BMP (two UTF-16 units).
+    const std::string text("a\0b \xF0\x9F\x98\x80 \xC3\xA9", 11);
+    EXPECT_EQ(JniHelper::callStaticString(kEcho, "describe", kDescribe, text), text + "|8");
+    EXPECT_EQ(JniHelper::callStaticString(kEcho, "none", "()Ljava/lang/String;"), "");
+    EXPECT_EQ(JniHelper::callStaticString(kEcho, "fail", "()Ljava/lang/String;"), "");
+    EXPECT_TRUE(Logged("JniHelper: com/tarvelo/pellastra/Echo.fail threw an exception"));
+
+    // A missing class or method drops the call with a log line.
+    EXPECT_FALSE(JniHelper::callStaticVoid("com/tarvelo/pellastra/Missing", "doJniMessage", "(IIII)V", 1, 0, 0, 0));
+    EXPECT_FALSE(JniHelper::callStaticVoid(NetworkManager::kHostClass, "noSuchMethod", "(IIII)V", 1, 0, 0, 0));
+    EXPECT_TRUE(Logged("JniHelper: no class com/tarvelo/pellastra/Missing"));
+    EXPECT_TRUE(Logged("JniHelper: no method com/tarvelo/pellastra/NetworkJNI.noSuchMethod (IIII)V"));
+
+    // A host handler that throws; the next request goes through.
+    jclass host = JniHelper::findClass(NetworkManager::kHostClass);
+    env->CallStaticVoidMethod(host, env->GetStaticMethodID(host, "throwOnNextCall", "()V"));
+    ASSERT_FALSE(env->ExceptionCheck());
+    net->SendToastMessage("thrown");
+    net->SendToastMessage("after");
+    EXPECT_EQ(TakeHostCalls(), (Sent{"93:thrown", "93:after"}));
+
+    // Every call deletes its local references: this thread never leaves its
+    // first native frame, so a leak would pass the frame's capacity and the
+    // VM would warn.
+    for (int i = 0; i < 200; ++i) {
+        net->SendToastMessage("x");
+        JniHelper::callStaticString(kEcho, "describe", kDescribe, std::string("y"));
+    }
+    EXPECT_EQ(TakeHostCalls().size(), 200u);
+}
+
+}  // namespace
+}  // namespace coretest
