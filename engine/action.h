@@ -53,6 +53,7 @@ private:
     // Kept by the action manager.
     bool _scheduled = false;
     bool _begun = false;
+    uint64_t _run = 0;  // which of the manager's list slots holds this run
     uint64_t _firstTick = 0;
     uint64_t _frozenBy = 0;
 };

@@ -20,6 +20,8 @@ ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
     return it == _byTarget.end() ? nullptr : it->second;
 }
 
+bool ActionManager::Slot::live() const { return action->_scheduled && action->_run == run; }
+
 bool ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) {
         log("runAction: %s", action ? "no target" : "null action");
@@ -39,11 +41,12 @@ bool ActionManager::addAction(Action* action, Node* target) {
     action->_target = target;
     action->_scheduled = true;
     action->_begun = false;
+    action->_run = ++_nextRun;
     action->_firstTick = _tick + 1;
     action->_frozenBy = 0;
     action->_done = false;
     action->_stopped = false;
-    entry->actions.emplace_back(action);
+    entry->actions.push_back({RefPtr<Action>(action), action->_run});
     ++entry->live;
     return true;
 }
@@ -77,10 +80,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetEntry* entry = find(target);
     if (!entry) return;
     std::vector<RefPtr<Action>> stopped;
-    for (auto& action : entry->actions) {
-        if (!action->_scheduled) continue;
-        action->_scheduled = false;
-        stopped.push_back(action);
+    for (const Slot& slot : entry->actions) {
+        if (!slot.live()) continue;
+        slot.action->_scheduled = false;
+        stopped.push_back(slot.action);
     }
     entry->live = 0;
     entry->removed = true;
@@ -93,8 +96,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     const TargetEntry* entry = find(target);
     if (!entry) return nullptr;
-    for (const auto& action : entry->actions)
-        if (action->_scheduled && action->getTag() == tag) return action.get();
+    for (const Slot& slot : entry->actions)
+        if (slot.live() && slot.action->getTag() == tag) return slot.action.get();
     return nullptr;
 }
 
@@ -109,9 +112,9 @@ ActionPauseSet ActionManager::pauseAllRunningActions() {
     for (const auto& entry : _order) {
         if (entry->removed || !entry->target->isRunning()) continue;
         bool froze = false;
-        for (const auto& action : entry->actions) {
-            if (action->_scheduled && action->_frozenBy == 0) {
-                action->_frozenBy = set._id;
+        for (const Slot& slot : entry->actions) {
+            if (slot.live() && slot.action->_frozenBy == 0) {
+                slot.action->_frozenBy = set._id;
                 froze = true;
             }
         }
@@ -124,8 +127,8 @@ void ActionManager::resumeTargets(const ActionPauseSet& set) {
     for (const auto& weak : set._targets) {
         TargetEntry* entry = find(weak.get());
         if (!entry) continue;
-        for (const auto& action : entry->actions)
-            if (action->_frozenBy == set._id) action->_frozenBy = 0;
+        for (const Slot& slot : entry->actions)
+            if (slot.live() && slot.action->_frozenBy == set._id) slot.action->_frozenBy = 0;
     }
 }
 
@@ -138,15 +141,18 @@ void ActionManager::update(float dt) {
         if (entry->removed || !entry->target->isRunning()) continue;
         RefPtr<Node> keepTarget(entry->target);
         for (size_t j = 0, m = entry->actions.size(); j < m && !entry->removed; ++j) {
-            Action* action = entry->actions[j].get();
-            if (!action->_scheduled || action->_frozenBy != 0 || action->_firstTick > _tick) continue;
+            const Slot& slot = entry->actions[j];
+            Action* action = slot.action.get();
+            const uint64_t run = slot.run;
+            if (!slot.live() || action->_frozenBy != 0 || action->_firstTick > _tick) continue;
             RefPtr<Action> keep(action);
             if (!action->_begun) {
                 action->_begun = true;
                 action->start(entry->target);
             }
             double left = action->advance(dt);
-            if (action->_scheduled && left >= 0) retire(*entry, *action);
+            // Unless it was stopped, or stopped and run again, meanwhile.
+            if (action->_scheduled && action->_run == run && left >= 0) retire(*entry, *action);
         }
     }
     _stepping = false;
@@ -158,30 +164,27 @@ void ActionManager::compact() {
     _dirty = false;
     // What dies here dies after the lists are whole again: destructors may
     // run actions or stop them.
-    std::vector<RefPtr<Action>> graveyard;
-    std::vector<std::unique_ptr<TargetEntry>> deadEntries;
-    std::vector<std::unique_ptr<TargetEntry>> kept;
-    kept.reserve(_order.size());
     for (auto& entry : _order) {
         auto& actions = entry->actions;
         if (entry->removed) {
-            for (auto& action : actions) graveyard.push_back(std::move(action));
-            deadEntries.push_back(std::move(entry));
+            for (Slot& slot : actions) _graveyard.push_back(std::move(slot.action));
+            actions.clear();
             continue;
         }
         size_t w = 0;
         for (size_t r = 0; r < actions.size(); ++r) {
-            if (actions[r]->_scheduled) {
+            if (actions[r].live()) {
                 if (w != r) actions[w] = std::move(actions[r]);
                 ++w;
             } else {
-                graveyard.push_back(std::move(actions[r]));
+                _graveyard.push_back(std::move(actions[r].action));
             }
         }
         actions.resize(w);
-        kept.push_back(std::move(entry));
     }
-    _order.swap(kept);
+    std::erase_if(_order, [](const std::unique_ptr<TargetEntry>& entry) { return entry->removed; });
+    for (RefPtr<Action>& action : _graveyard) action.reset();
+    _graveyard.clear();
 }
 
 void ActionManager::reset() {
@@ -189,7 +192,8 @@ void ActionManager::reset() {
     old.swap(_order);
     _byTarget.clear();
     for (auto& entry : old)
-        for (auto& action : entry->actions) action->_scheduled = false;
+        for (const Slot& slot : entry->actions)
+            if (slot.live()) slot.action->_scheduled = false;
     _dirty = false;
     _stepping = false;
     old.clear();

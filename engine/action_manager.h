@@ -60,9 +60,16 @@ public:
     void reset();
 
 private:
+    // A stopped or finished action keeps its slot until compact(); when it
+    // is run again meanwhile it gets a new slot, and the old one is stale.
+    struct Slot {
+        RefPtr<Action> action;
+        uint64_t run = 0;
+        bool live() const;
+    };
     struct TargetEntry {
         Node* target = nullptr;
-        std::vector<RefPtr<Action>> actions;
+        std::vector<Slot> actions;
         size_t live = 0;
         bool removed = false;
     };
@@ -72,8 +79,10 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<TargetEntry>> _order;
+    std::vector<RefPtr<Action>> _graveyard;  // emptied by compact(); kept for its capacity
     std::unordered_map<const Node*, TargetEntry*> _byTarget;
     uint64_t _tick = 0;
+    uint64_t _nextRun = 0;
     uint64_t _nextPauseId = 1;
     bool _stepping = false;
     bool _dirty = false;

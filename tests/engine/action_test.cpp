@@ -274,6 +274,38 @@ TEST_F(Actions, StopsActAtOnceEvenForTargetsLaterInTheStep) {
     EXPECT_EQ(aSecond, 0);
 }
 
+TEST_F(Actions, AnActionRunAgainStepsOnceAFrameFromItsStart) {
+    struct Case {
+        const char* name;
+        int framesBefore;
+        std::function<void(Node*, Action*)> restart;  // null: the node's own callback runs it again
+    };
+    const Case cases[] = {
+        {"stopped and run again", 5, [](Node* n, Action* a) {
+             n->stopAction(a);
+             n->runAction(a);
+         }},
+        {"finished and run again later in the same step", 15, nullptr},
+    };
+    for (const Case& c : cases) {
+        Node* n = add();
+        n->runAction(RepeatForever::create(Delay::create(1)));  // keeps the node's list alive
+        RefPtr<Action> move(MoveBy::create(0.25f, {15, 0}));    // a pixel a frame
+        n->runAction(move.get());
+        if (!c.restart)
+            n->runAction(Sequence::create(Delay::create(0.25f), Call::create([n, a = move.get()] { n->runAction(a); })));
+        h.stepFrames(c.framesBefore);
+        if (c.restart) c.restart(n, move.get());
+        const float x0 = n->getPositionX();
+        h.stepFrames(7);
+        EXPECT_NEAR(n->getPositionX(), x0 + 7, 1e-3) << c.name;
+        EXPECT_EQ(n->runningActionCount(), 2u) << c.name;
+        h.stepFrames(8);
+        EXPECT_NEAR(n->getPositionX(), x0 + 15, 1e-3) << c.name;
+        EXPECT_EQ(n->runningActionCount(), 1u) << c.name;
+    }
+}
+
 TEST_F(Actions, TagsAndCountsCoverQueuedAndPausedActionsButNotChildren) {
     Node* n = add();
     Node* child = add(n);
