@@ -241,9 +241,9 @@ void Scheduler::fireTimer(TimerEntry& timer, float dt) {
 
 void Scheduler::tick(float realDt) {
     const float dt = realDt * _timeScale;
-    if (_actionManager) _actionManager->update(dt);
-
+    // The action step belongs to the tick: what it schedules waits too.
     _ticking = true;
+    if (_actionManager) _actionManager->update(dt);
     for (size_t i = 0, n = _updates.size(); i < n; ++i) {
         UpdateEntry* entry = _updates[i].get();
         if (entry->removed || !isActive(*entry->state)) continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/actions.h"
 #include "engine/scheduler.h"
 #include "kernel_fixture.h"
 
@@ -81,14 +82,23 @@ TEST_F(SchedulerTest, EntriesAddedDuringATickWaitAndRemovedOnesStopAtOnce) {
         sched().scheduleUpdate(c, 5, [&](float) { ++cCalls; });  // before d by priority, but next tick
         c->schedule([&](float) { ++timerCalls; }, "t");
     });
+    // The action step is part of the tick too.
+    Node* e = add();
+    std::vector<uint64_t> eCalls;
+    e->runAction(Sequence::create(Delay::create(1.f / 30), Call::create([&] {
+        sched().scheduleUpdate(e, -5, [&](float) { eCalls.push_back(frame()); });
+        e->scheduleOnce([&](float) { eCalls.push_back(frame()); }, 0, "once");
+    })));
     h.stepFrames(2);  // frames 2 and 3
     EXPECT_EQ(bCalls, 1);
     EXPECT_EQ(cCalls, 0);
     EXPECT_EQ(timerCalls, 0);
+    EXPECT_TRUE(eCalls.empty());
     h.step();
     EXPECT_EQ(bCalls, 1);
     EXPECT_EQ(cCalls, 1);
     EXPECT_EQ(timerCalls, 1);
+    EXPECT_EQ(eCalls, (std::vector<uint64_t>{4, 4}));
 }
 
 TEST_F(SchedulerTest, TimersCountOnlyWhileTheTargetRuns) {
