@@ -32,6 +32,7 @@ void EventDispatcher::addListener(EventListener* listener, Node* node) {
         return;
     }
     listener->_node = node;
+    listener->_registration = ++_nextRegistration;
     _byNode[node].emplace_back(listener);
     ++node->_listenerCount;
 }
@@ -106,7 +107,7 @@ std::vector<EventListener*> EventDispatcher::listenersOf(const Node* node) const
 // ---- Order and eligibility ----
 
 void EventDispatcher::collect(Node* node, EventListener::Kind kind, bool visibleOnly,
-                              std::vector<RefPtr<EventListener>>& out) const {
+                              std::vector<Registered>& out) const {
     if (visibleOnly && !node->isVisible()) return;
     const auto& children = node->getChildren();
     size_t i = children.size();
@@ -115,7 +116,7 @@ void EventDispatcher::collect(Node* node, EventListener::Kind kind, bool visible
         auto it = _byNode.find(node);
         if (it != _byNode.end())
             for (const auto& l : it->second)
-                if (l->kind() == kind) out.push_back(l);
+                if (l->kind() == kind) out.push_back({l, l->_registration});
     }
     while (i > 0) collect(children[--i], kind, visibleOnly, out);
 }
@@ -179,16 +180,16 @@ void EventDispatcher::deliverTouch(const Queued& event, bool discard) {
         if (discard) return;
         Scene* scene = Director::instance().runningScene();
         if (!scene) return;
-        std::vector<RefPtr<EventListener>> order;
+        std::vector<Registered> order;
         collect(scene, EventListener::Kind::Touch, true, order);
-        for (const auto& entry : order) {
-            auto* listener = static_cast<TouchListener*>(entry.get());
-            if (!eligible(*listener, true) || !listener->began) continue;
+        for (const Registered& entry : order) {
+            auto* listener = static_cast<TouchListener*>(entry.listener.get());
+            if (!entry.current() || !eligible(*listener, true) || !listener->began) continue;
             RefPtr<Node> keep(listener->node());
             Event e(Event::Type::Touch, listener->node());
             auto began = listener->began;
             if (!began(&_touch, &e)) continue;
-            _claims.emplace_back(listener);
+            _claims.push_back({listener, entry.registration});
             if (listener->isSwallow()) break;
         }
         return;
@@ -210,14 +211,16 @@ void EventDispatcher::deliverTouch(const Queued& event, bool discard) {
 }
 
 void EventDispatcher::sendToClaimers(TouchPhase phase) {
-    std::vector<RefPtr<TouchListener>> claimers;
+    std::vector<Registered> claimers;
     claimers.reserve(_claims.size());
-    for (const auto& weak : _claims)
-        if (TouchListener* l = weak.get()) claimers.emplace_back(l);
-    for (const auto& listener : claimers) {
-        if (!eligible(*listener, true)) {
-            // It gets nothing more of this touch.
-            std::erase_if(_claims, [&](const WeakRef<TouchListener>& w) { return w.get() == listener.get(); });
+    for (const Claim& claim : _claims)
+        if (TouchListener* l = claim.listener.get()) claimers.push_back({RefPtr<EventListener>(l), claim.registration});
+    for (const Registered& claimer : claimers) {
+        auto* listener = static_cast<TouchListener*>(claimer.listener.get());
+        // Removed since it claimed (even if added again), or no longer eligible:
+        // it gets nothing more of this touch.
+        if (!claimer.current() || !eligible(*listener, true)) {
+            std::erase_if(_claims, [&](const Claim& c) { return c.listener.get() == listener; });
             continue;
         }
         // A copy: the handler may replace itself.
@@ -246,11 +249,11 @@ void EventDispatcher::deliverKey(const Queued& event, bool discard) {
     }
     Scene* scene = Director::instance().runningScene();
     if (!scene) return;
-    std::vector<RefPtr<EventListener>> order;
+    std::vector<Registered> order;
     collect(scene, EventListener::Kind::Keyboard, false, order);
-    for (const auto& entry : order) {
-        auto* listener = static_cast<KeyboardListener*>(entry.get());
-        if (!eligible(*listener, false)) continue;
+    for (const Registered& entry : order) {
+        auto* listener = static_cast<KeyboardListener*>(entry.listener.get());
+        if (!entry.current() || !eligible(*listener, false)) continue;
         auto fn = event.pressed ? listener->pressed : listener->released;
         if (!fn) continue;
         RefPtr<Node> keep(listener->node());

@@ -86,8 +86,15 @@ private:
         bool pressed = false;
     };
 
-    void collect(Node* node, EventListener::Kind kind, bool visibleOnly,
-                 std::vector<RefPtr<EventListener>>& out) const;
+    // A listener as it was registered when an event began; removed and added
+    // again since, it is another registration and waits for the next event.
+    struct Registered {
+        RefPtr<EventListener> listener;
+        uint64_t registration = 0;
+        bool current() const { return listener->_registration == registration; }
+    };
+
+    void collect(Node* node, EventListener::Kind kind, bool visibleOnly, std::vector<Registered>& out) const;
     static bool eligible(const EventListener& listener, bool visibleOnly);
     void detach(EventListener& listener, std::vector<RefPtr<EventListener>>& graveyard);
     void detachAll(Node* node, bool recursive, std::vector<RefPtr<EventListener>>& graveyard);
@@ -101,7 +108,12 @@ private:
     std::unordered_set<int> _keysDown;
     Touch _touch;
     int _activeTouch = -1;
-    std::vector<WeakRef<TouchListener>> _claims;
+    struct Claim {
+        WeakRef<TouchListener> listener;
+        uint64_t registration = 0;
+    };
+    std::vector<Claim> _claims;
+    uint64_t _nextRegistration = 0;
     KeyFocusReceiver* _focus = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // Listeners, bound to a node with EventDispatcher::addListener. A listener
 // takes part while it is registered, enabled and not paused, and its node runs.
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/event.h"
@@ -29,6 +30,7 @@ private:
     Kind _kind;
     bool _enabled = true;
     Node* _node = nullptr;
+    uint64_t _registration = 0;  // renewed by every addListener
 };
 
 // Began returns true to claim the touch; the claimers then get moved, ended

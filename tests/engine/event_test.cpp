@@ -160,17 +160,21 @@ TEST_F(Events, AClaimerThatStopsBeingEligibleGetsNothingMore) {
     TouchListener* l = touch(n, "n");
     Node* other = add();
     TouchListener* o = touch(other, "o");
+    Node* third = add();
+    RefPtr<TouchListener> r(touch(third, "r"));
     h.touchDown(1, 1);
     h.step();
     l->setEnabled(false);
     other->setVisible(false);
+    dispatcher().removeListener(r.get());
+    dispatcher().addListener(r.get(), third);  // a new registration, not the claimer
     h.touchMove(2, 2);
     h.step();
     l->setEnabled(true);  // too late for this touch
     other->setVisible(true);
     h.touchUp(3, 3);
     h.step();
-    EXPECT_EQ(trace, (std::vector<std::string>{"o:began", "n:began"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"r:began", "o:began", "n:began"}));
     (void)o;
 }
 
@@ -180,10 +184,14 @@ TEST_F(Events, ChangesDuringDispatchFollowTheRules) {
     Node* bottom = add();
     TouchListener* m = touch(middle, "middle", false);
     touch(bottom, "bottom", true);
+    Node* low = add(nullptr, -1);
+    RefPtr<TouchListener> r(touch(low, "readded", false));
     auto* t = TouchListener::create();
     t->began = [&](Touch*, Event*) {
         trace.push_back("top:began");
         touch(add(nullptr, 3), "added", false);  // joins from the next event
+        dispatcher().removeListener(r.get());    // added again: joins from the next event too
+        dispatcher().addListener(r.get(), low);
         dispatcher().removeListener(m);          // acts at once
         top->removeFromParent();                 // the caller itself, with cleanup
         return false;
@@ -193,7 +201,7 @@ TEST_F(Events, ChangesDuringDispatchFollowTheRules) {
     EXPECT_EQ(trace, (std::vector<std::string>{"top:began", "bottom:began", "bottom:ended"}));
     trace.clear();
     tap();
-    EXPECT_EQ(trace, (std::vector<std::string>{"added:began", "bottom:began", "bottom:ended"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"added:began", "bottom:began", "readded:began", "bottom:ended"}));
 }
 
 TEST_F(Events, ARecursivePauseCoversCurrentDescendantsAndSurvivesReentry) {
