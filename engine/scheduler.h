@@ -53,8 +53,8 @@ public:
     float getTimeScale() const { return _timeScale; }
 
     // One update per target; scheduling again with another priority replaces
-    // it (the new one first runs at the next tick), with the same priority it
-    // only takes the new function.
+    // it (the new one first runs at the next tick); with the same priority the
+    // update it has stays, function and place.
     void scheduleUpdate(Ref* target, int priority, std::function<void(float)> fn);
     void unscheduleUpdate(Ref* target);
     bool hasUpdate(const Ref* target) const;
