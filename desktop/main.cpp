@@ -1,12 +1,40 @@
 // The desktop executable. There is no window backend yet, so it always runs
-// headless: frames back to back until the app ends or the frame budget is used.
+// headless: frames back to back until the app ends or the frame budget is
+// used, or, for a play (--mode, --stage, --autoplay), until its result.
 
 #include <cstdio>
 
 #include "engine/application.h"
 #include "engine/file_utils.h"
 #include "engine/headless/headless_loop.h"
+#include "headless_play.h"
 #include "options.h"
+
+namespace {
+
+int RunPlay(engine::Application& app, const DesktopOptions& options) {
+    HeadlessPlay play({static_cast<GameMode>(options.mode), options.stage, options.autoplay});
+    const long budget = options.frames >= 0 ? options.frames : kPlayFrameBudget;
+    if (!RunHeadlessPlay(app, play, budget)) return 1;
+    switch (play.status()) {
+        case HeadlessPlay::Status::Finished:
+            std::printf("%s\n", play.ResultLine().c_str());
+            std::fflush(stdout);
+            return 0;
+        case HeadlessPlay::Status::NoStage:
+            std::fprintf(stderr, "pellastra: mode %d has no playable stage %d in %s\n", options.mode, options.stage,
+                         options.assets.c_str());
+            return 2;
+        case HeadlessPlay::Status::Lost:
+            std::fprintf(stderr, "pellastra: the play left without a result after %ld frames\n", play.frames());
+            return 1;
+        default:
+            std::fprintf(stderr, "pellastra: no result within %ld frames\n", budget);
+            return 1;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     DesktopOptions defaults;
@@ -27,5 +55,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellastra: the game's entry made no application\n");
         return 1;
     }
+    if (options.play) return RunPlay(*app, options);
     return engine::runHeadless(*app, options.frames);
 }

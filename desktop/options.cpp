@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -21,6 +23,24 @@ bool parseCount(const std::string& text, long& out) {
     if (errno != 0 || !end || *end != '\0') return false;
     out = value;
     return true;
+}
+
+// The play modes by number and by name.
+constexpr std::string_view kModeNames[] = {"stage", "goldstage", "infinity", "minigame", "time", "multi"};
+
+bool parseMode(const std::string& text, int& out) {
+    long number = 0;
+    if (parseCount(text, number)) {
+        if (number >= static_cast<long>(std::size(kModeNames))) return false;
+        out = static_cast<int>(number);
+        return true;
+    }
+    for (size_t i = 0; i < std::size(kModeNames); ++i)
+        if (kModeNames[i] == text) {
+            out = static_cast<int>(i);
+            return true;
+        }
+    return false;
 }
 
 const OptionSpec kOptions[] = {
@@ -53,16 +73,50 @@ const OptionSpec kOptions[] = {
          error = "--writable needs a folder";
          return false;
      }},
+    {"--mode", true,
+     [](DesktopOptions& o, const std::string& v, std::string& error) {
+         o.play = true;
+         if (parseMode(v, o.mode)) return true;
+         error = "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, multi), not \"" +
+                 v + "\"";
+         return false;
+     }},
+    {"--stage", true,
+     [](DesktopOptions& o, const std::string& v, std::string& error) {
+         o.play = true;
+         long number = 0;
+         if (parseCount(v, number) && number <= std::numeric_limits<int>::max()) {
+             o.stage = static_cast<int>(number);
+             return true;
+         }
+         error = "--stage needs a whole stage number, not \"" + v + "\"";
+         return false;
+     }},
+    {"--autoplay", false,
+     [](DesktopOptions& o, const std::string&, std::string&) {
+         o.play = true;
+         o.autoplay = true;
+         return true;
+     }},
 };
 
 }  // namespace
 
 const char* optionsUsage() {
     return "usage: pellastra [--headless] [--frames N] [--assets DIR] [--writable DIR]\n"
+           "                 [--mode M] [--stage S] [--autoplay]\n"
            "  --headless      no window; frames run as fast as they can\n"
-           "  --frames N      stop after N frames (default: until the app ends)\n"
+           "  --frames N      stop after N frames (default: until the app ends;\n"
+           "                  200000 for a play)\n"
            "  --assets DIR    resource root (default: the build tree's assets)\n"
-           "  --writable DIR  writable folder (default: ~/.local/share/pellastra/)\n";
+           "  --writable DIR  writable folder (default: ~/.local/share/pellastra/)\n"
+           "  --mode M        play mode M (0 stage, 1 goldstage, 2 infinity, 3 minigame,\n"
+           "                  4 time, 5 multi; default 0) right after launch; prints\n"
+           "                  \"result mode=M stage=S cleared=0|1 score=N stars=N gold=N frames=N\"\n"
+           "                  at its result, or nothing and exit 1 when the frames run out\n"
+           "  --stage S       the stage (or map) number of the play (default 1)\n"
+           "  --autoplay      a test pilot plays: the paddle follows the lowest falling\n"
+           "                  ball and held balls are launched\n";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv, DesktopOptions defaults) {

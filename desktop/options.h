@@ -5,10 +5,18 @@
 
 struct DesktopOptions {
     bool headless = false;      // no window; frames run back to back
-    long frames = -1;           // stop after this many frames; -1: until the app ends
+    long frames = -1;           // stop after this many frames; -1: not given
     std::string assets;         // the resource root
     std::string writable;       // the writable folder
+    // A play started straight after launch (any of --mode, --stage, --autoplay).
+    bool play = false;
+    int mode = 0;               // the play mode, 0 to 5
+    int stage = 1;              // the stage (or map) number
+    bool autoplay = false;      // the test pilot steers the paddle
 };
+
+// The frame budget of a play when --frames is not given.
+constexpr long kPlayFrameBudget = 200000;
 
 struct ParsedOptions {
     bool ok = false;

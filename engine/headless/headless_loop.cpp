@@ -25,7 +25,7 @@ private:
 
 }  // namespace
 
-int runHeadless(Application& app, long frameLimit) {
+int runHeadless(Application& app, long frameLimit, const FrameObserver& afterFrame) {
     SteppedClock clock;
     Clock::setSource(&clock);
     app.contextAttributes();
@@ -38,6 +38,7 @@ int runHeadless(Application& app, long frameLimit) {
         if (!director.isLoopRunning()) break;
         clock.advance(director.animationInterval());
         director.mainLoop();
+        if (afterFrame && !afterFrame(frames + 1)) break;
     }
     Clock::setSource(nullptr);
     return 0;

@@ -35,6 +35,30 @@ TEST(DesktopOptions, GivenOptionsOverrideTheDefaults) {
     }
 }
 
+TEST(DesktopOptions, PlayOptionsChooseTheModeAndStage) {
+    struct Case {
+        std::vector<const char*> args;
+        bool play; int mode; int stage; bool autoplay;
+    };
+    const Case cases[] = {
+        {{"--headless"}, false, 0, 1, false},
+        {{"--autoplay"}, true, 0, 1, true},
+        {{"--stage", "17"}, true, 0, 17, false},
+        {{"--mode", "5", "--stage=0"}, true, 5, 0, false},
+        {{"--mode", "minigame", "--autoplay"}, true, 3, 1, true},
+        {{"--mode=goldstage", "--stage", "2147483647"}, true, 1, 2147483647, false},
+    };
+    for (const Case& c : cases) {
+        ParsedOptions p = parse(c.args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.play, c.play);
+        EXPECT_EQ(p.options.mode, c.mode);
+        EXPECT_EQ(p.options.stage, c.stage);
+        EXPECT_EQ(p.options.autoplay, c.autoplay);
+        EXPECT_EQ(p.options.frames, -1);
+    }
+}
+
 TEST(DesktopOptions, BadArgumentsAreRefusedWithAReason) {
     struct Case { std::vector<const char*> args; const char* error; };
     const Case cases[] = {
@@ -46,6 +70,12 @@ TEST(DesktopOptions, BadArgumentsAreRefusedWithAReason) {
         {{"--frames", "99999999999999999999"}, "--frames needs a whole number of frames, not \"99999999999999999999\""},
         {{"--assets="}, "--assets needs a folder"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--mode", "6"}, "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, multi), "
+                          "not \"6\""},
+        {{"--mode", "Stage"}, "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, "
+                              "multi), not \"Stage\""},
+        {{"--stage", "1.5"}, "--stage needs a whole stage number, not \"1.5\""},
+        {{"--stage", "2147483648"}, "--stage needs a whole stage number, not \"2147483648\""},
     };
     for (const Case& c : cases) {
         ParsedOptions p = parse(c.args);

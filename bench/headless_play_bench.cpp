@@ -1,0 +1,66 @@
+// A whole headless play with the test pilot, as `pellastra --headless
+// --autoplay --stage 1` runs it: the app's launch, the play of the generated
+// stage 1 from its start to its result, frames back to back.
+//
+//   BM_AutoplayStage1   one play per iteration, each replacing the last one's
+//                       scene with the usual fade; `fps` = frames of simulated
+//                       play per second of wall time, `frames` = frames a play took
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "headless_play.h"
+#include "options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_AutoplayStage1(benchmark::State& state) {
+    std::string dir = (fs::temp_directory_path() / "pellastra-bench-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    engine::FileUtils::setResourceRoot(PELLASTRA_ASSET_DIR);
+    engine::FileUtils::setWritablePath(dir + "/");
+    // The play's log lines (missing sprites and sounds) are not what is measured.
+    engine::LogSink previous = engine::setLogSink([](const engine::LogLine&) {});
+    if (!engine::Application::instance()) engine_app_init(nullptr);
+    engine::Application* app = engine::Application::instance();
+    // The app launches once per process; a later play replaces the scene the
+    // last one left (or, after a reset by another benchmark, an empty one).
+    static bool launched = false;
+    engine::Director& director = engine::Director::instance();
+    if (launched && !director.runningScene()) director.runFirstScene(engine::Scene::create());
+    launched = true;
+
+    long frames = 0, plays = 0;
+    for (auto _ : state) {
+        HeadlessPlay play({GameMode::Stage, 1, true});
+        if (!app || !RunHeadlessPlay(*app, play, kPlayFrameBudget) ||
+            play.status() != HeadlessPlay::Status::Finished || !play.result().cleared) {
+            state.SkipWithError("the play did not clear stage 1");
+            break;
+        }
+        frames += play.frames();
+        ++plays;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames"] = plays ? static_cast<double>(frames) / static_cast<double>(plays) : 0;
+    engine::setLogSink(previous);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_AutoplayStage1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "core/MetaInfo.h"
+#include "engine/body_sprite.h"
+#include "engine/director.h"
+#include "engine/gl_view.h"
+#include "gameplay/AimAngle.h"
+#include "gameplay/BlockStatus.h"
+#include "gameplay/GameScene.h"
+#include "gameplay/PlayerStatus.h"
+
+using engine::TouchPhase;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kPtm = 32.f;
+
+template <class Record>
+Record* RecordOf(const engine::BodySprite* sprite) {
+    return sprite && sprite->body() ? reinterpret_cast<Record*>(sprite->body()->GetUserData().pointer) : nullptr;
+}
+
+Vec2 PixelsOf(const b2Vec2& metres) { return {metres.x * kPtm, metres.y * kPtm}; }
+
+bool IsHeld(const engine::BodySprite* ball) {
+    const BallStatus* status = RecordOf<BallStatus>(ball);
+    return status && status->holdTime > 0;
+}
+
+// Blocks that keep the wave open: the ones worth aiming at.
+bool IsTarget(const BlockStatus& status) {
+    return status.kind == BlockKind::Normal || status.kind == BlockKind::Bomb || status.kind == BlockKind::Missile;
+}
+
+// Where a ball bounces, in pixels: off the side walls at 0 and `right` and
+// the ceiling; it comes back to the paddle at `bottom` (its centre's height).
+struct Field {
+    float right;
+    float ceiling;
+    float bottom;
+    float radius;
+};
+
+// The first time t in (0, tMax] at which a centre moving along p + t d
+// enters the box [lo, hi]; infinity when it does not.
+float BoxEntry(Vec2 lo, Vec2 hi, Vec2 p, Vec2 d, float tMax) {
+    float t0 = 0, t1 = tMax;
+    const float l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y}, from[2] = {p.x, p.y}, dir[2] = {d.x, d.y};
+    for (int k = 0; k < 2; ++k) {
+        if (dir[k] == 0) {
+            if (from[k] < l[k] || from[k] > h[k]) return std::numeric_limits<float>::infinity();
+            continue;
+        }
+        float a = (l[k] - from[k]) / dir[k], b = (h[k] - from[k]) / dir[k];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return std::numeric_limits<float>::infinity();
+    }
+    return t0 > 0 ? t0 : std::numeric_limits<float>::infinity();
+}
+
+// The same for a circle of radius r around c (d a unit vector).
+float CircleEntry(Vec2 c, float r, Vec2 p, Vec2 d, float tMax) {
+    const Vec2 m = p - c;
+    const float b = m.x * d.x + m.y * d.y;
+    const float disc = b * b - (m.x * m.x + m.y * m.y - r * r);
+    if (disc < 0) return std::numeric_limits<float>::infinity();
+    const float t = -b - std::sqrt(disc);
+    return t > 0 && t <= tMax ? t : std::numeric_limits<float>::infinity();
+}
+
+// When a ball of `radius` moving its centre along p + t d first touches the
+// box (in metres): the box grown by the radius with rounded corners.
+float TouchTime(const b2AABB& box, float radius, Vec2 p, Vec2 d, float tMax) {
+    const Vec2 lo = PixelsOf(box.lowerBound), hi = PixelsOf(box.upperBound);
+    float t = std::min(BoxEntry({lo.x - radius, lo.y}, {hi.x + radius, hi.y}, p, d, tMax),
+                       BoxEntry({lo.x, lo.y - radius}, {hi.x, hi.y + radius}, p, d, tMax));
+    for (Vec2 corner : {lo, hi, Vec2{lo.x, hi.y}, Vec2{hi.x, lo.y}})
+        t = std::min(t, CircleEntry(corner, radius, p, d, tMax));
+    return t;
+}
+
+// How far a ball leaving `p` along the unit vector `d` flies, off the walls
+// and the ceiling, before it meets a block that breaks; infinity when it
+// comes back down first or meets one that does not (gold blocks let it through).
+float DistanceToBreakable(const std::vector<engine::BodySprite*>& blocks, const Field& field, Vec2 p, Vec2 d) {
+    constexpr int kLegs = 8;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float left = field.radius, right = field.right - field.radius, top = field.ceiling - field.radius;
+    float travelled = 0;
+    for (int leg = 0; leg < kLegs; ++leg) {
+        const float tx = d.x > 0 ? (right - p.x) / d.x : d.x < 0 ? (left - p.x) / d.x : inf;
+        const float ty = d.y > 0 ? (top - p.y) / d.y : d.y < 0 ? (field.bottom - p.y) / d.y : inf;
+        const float tWall = std::max(0.f, std::min(tx, ty));
+        float tHit = inf;
+        bool breaks = false;
+        for (const engine::BodySprite* block : blocks) {
+            const BlockStatus* status = RecordOf<BlockStatus>(block);
+            if (!status || status->isDead || status->kind == BlockKind::Gold) continue;
+            const b2Fixture* fixture = block->body()->GetFixtureList();
+            if (!fixture) continue;
+            b2AABB box;
+            fixture->GetShape()->ComputeAABB(&box, block->body()->GetTransform(), 0);
+            const float t = TouchTime(box, field.radius, p, d, tWall);
+            if (t < tHit) {
+                tHit = t;
+                breaks = IsTarget(*status);
+            }
+        }
+        if (tHit < inf) return breaks ? travelled + tHit : inf;
+        if (d.y < 0 && ty <= tx) return inf;
+        p = p + d * tWall;
+        travelled += tWall;
+        if (tx <= ty) d.x = -d.x;
+        if (ty <= tx) d.y = -d.y;
+    }
+    return inf;
+}
+
+// x folded back into [lo, hi] as a ball bouncing between two walls goes.
+float Mirror(float x, float lo, float hi) {
+    const float span = hi - lo;
+    if (!(span > 0)) return lo;
+    float t = std::fmod(x - lo, 2 * span);
+    if (t < 0) t += 2 * span;
+    return lo + (t <= span ? t : 2 * span - t);
+}
+
+}  // namespace
+
+Autopilot::Autopilot(GameScene* play) : _play(play) {}
+
+void Autopilot::Step() {
+    GameScene* play = _play.get();
+    if (!play) return;
+    if (play->playState != PlayState::Playing || !play->player) {
+        // Between lives and waves the finger leaves the screen.
+        if (_down) Touch(TouchPhase::Ended, _at);
+        _down = false;
+        return;
+    }
+    const Vec2 paddle = PixelsOf(play->player->body()->GetPosition());
+
+    // A held ball: touch the paddle where it is (the aim stays put), then lift.
+    if (std::any_of(play->balls.begin(), play->balls.end(), IsHeld)) {
+        if (_down) {
+            Touch(TouchPhase::Ended, _at);
+            _down = false;
+        } else {
+            Touch(TouchPhase::Began, paddle);
+            _down = true;
+        }
+        return;
+    }
+
+    float x = 0;
+    if (!PaddleTarget(x)) return;
+    const Vec2 point{x, paddle.y};
+    if (!_down) {
+        Touch(TouchPhase::Began, point);
+        _down = true;
+    } else if (point.x != _at.x) {
+        Touch(TouchPhase::Moved, point);
+    }
+}
+
+bool Autopilot::PaddleTarget(float& x) {
+    const GameScene* play = _play.get();
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    const float fieldWidth = meta->fieldSize.width;
+    const Vec2 paddle = PixelsOf(play->player->body()->GetPosition());
+    const float paddleWidth = play->player->getContentSize().width;
+
+    // The ball that reaches the paddle's top first; with none coming down,
+    // the lowest, which the paddle simply stays under.
+    const engine::BodySprite* next = nullptr;
+    float soonest = std::numeric_limits<float>::infinity();
+    float lowest = std::numeric_limits<float>::infinity();
+    bool falling = false;
+    float contactY = 0, radius = 0;
+    for (const engine::BodySprite* ball : play->balls) {
+        const b2Body* body = ball->body();
+        const b2Fixture* fixture = body ? body->GetFixtureList() : nullptr;
+        if (!fixture || IsHeld(ball)) continue;
+        const float r = fixture->GetShape()->m_radius * kPtm;
+        const float top = paddle.y + play->player->getContentSize().height / 2 + r;
+        const Vec2 at = PixelsOf(body->GetPosition());
+        const Vec2 v = PixelsOf(body->GetLinearVelocity());
+        if (v.y < 0 && at.y >= top) {
+            const float t = (at.y - top) / -v.y;
+            if (!falling || t < soonest) {
+                soonest = t;
+                next = ball;
+                contactY = top;
+                radius = r;
+            }
+            falling = true;
+        } else if (!falling && at.y < lowest) {
+            lowest = at.y;
+            next = ball;
+            contactY = top;
+            radius = r;
+        }
+    }
+    if (!next) return false;
+    if (falling && !_wasFalling) _returns = _returns * 1103515245u + 12345u;
+    _wasFalling = falling;
+    const Vec2 at = PixelsOf(next->body()->GetPosition());
+    if (!falling) {
+        x = at.x;
+        return true;
+    }
+
+    // The frame's right wall stands one pixel past the field, the ceiling one above it.
+    const Field field{fieldWidth + 1, meta->fieldSize.height + 1, contactY, radius};
+    const Vec2 v = PixelsOf(next->body()->GetLinearVelocity());
+    const float meetX = Mirror(at.x + v.x * (at.y - contactY) / -v.y, radius, field.right - radius);
+
+    // The part of the paddle to meet it with: the one whose bounce sends it
+    // straight into a block that breaks, soonest. The two outer eighths are
+    // left alone (a near miss there loses the ball); so are parts the paddle
+    // cannot bring under the ball at a wall.
+    int segment = 0;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (int s = 1; s <= 6; ++s) {
+        const float centre = meetX - ((s + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
+        if (centre < paddleWidth / 2 || centre > fieldWidth - paddleWidth / 2) continue;
+        const double angle = AimAngle::PaddleBounce((s + 0.5) * paddleWidth / 8, paddleWidth);
+        const float distance = DistanceToBreakable(play->blocks, field, Vec2{meetX, contactY},
+                                                   Vec2{static_cast<float>(std::cos(angle)),
+                                                        static_cast<float>(std::sin(angle))});
+        if (distance < nearest) {
+            nearest = distance;
+            segment = s;
+        }
+    }
+    // No bounce reaches one: another part at each return of the ball, so
+    // that the bounces do not settle into a loop that misses every block.
+    if (segment == 0) segment = 1 + static_cast<int>((_returns >> 16) % 6);
+    x = meetX - ((segment + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
+    return true;
+}
+
+void Autopilot::Touch(TouchPhase phase, Vec2 fieldPoint) {
+    _at = fieldPoint;
+    GameScene* play = _play.get();
+    const Vec2 design = play ? play->toWorldSpace(fieldPoint) : fieldPoint;
+    engine::Director& director = engine::Director::instance();
+    if (engine::GLView* view = director.view())
+        view->handleTouch(phase, 0, view->toFrame(design));
+    else
+        director.dispatcher().queueTouch(phase, 0, design);
+}

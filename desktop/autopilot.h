@@ -1,0 +1,33 @@
+#pragma once
+// A test pilot for headless plays. It plays like a finger on the screen: it
+// reads the play's public state once a frame and queues touches on the view,
+// which reach the play at the next frame's input step. The finger stays down
+// and steers the paddle under the lowest falling ball, meeting it with the
+// part of the paddle that sends it back toward a block still standing; a ball
+// held on the paddle is launched by lifting the finger.
+
+#include "engine/event_dispatcher.h"
+#include "engine/ref_ptr.h"
+#include "engine/types.h"
+
+class GameScene;
+
+class Autopilot {
+public:
+    explicit Autopilot(GameScene* play);
+
+    // Looks at the play after a frame and queues the touches for the next one.
+    void Step();
+
+private:
+    // Where the paddle's centre should be, in field pixels, to meet the ball
+    // that comes down next; false when no ball is in flight.
+    bool PaddleTarget(float& x);
+    void Touch(engine::TouchPhase phase, engine::Vec2 fieldPoint);
+
+    engine::WeakRef<GameScene> _play;
+    bool _down = false;        // the finger is on the screen
+    engine::Vec2 _at;          // where it is, in field pixels
+    bool _wasFalling = false;  // a ball was coming down at the last look
+    unsigned _returns = 0;     // times a ball started coming down
+};

@@ -1,0 +1,90 @@
+#include "headless_play.h"
+
+#include <cstdio>
+
+#include "autopilot.h"
+#include "engine/director.h"
+#include "engine/headless/headless_loop.h"
+#include "engine/release_pool.h"
+#include "engine/scene.h"
+#include "engine/transition.h"
+#include "gameplay/GameScene.h"
+
+namespace {
+
+GameScene* PlayOf(engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* play = dynamic_cast<GameScene*>(child)) return play;
+    return nullptr;
+}
+
+PlayResult ResultOf(const GameScene& play) {
+    PlayResult result;
+    // The first result asked for is the one the play took.
+    for (const auto& [action, value] : play.gameActionLog)
+        if (action == GameAction::Result) {
+            result.cleared = value == 1;
+            break;
+        }
+    result.score = play.playScore;
+    result.gold = play.goldEarned;
+    if (result.cleared && play.gameMode == GameMode::Stage)
+        for (int threshold : play.starScores)
+            if (play.playScore >= threshold) ++result.stars;
+    return result;
+}
+
+}  // namespace
+
+HeadlessPlay::HeadlessPlay(PlayRequest request) : _request(request) {}
+
+HeadlessPlay::~HeadlessPlay() = default;
+
+bool HeadlessPlay::AfterFrame(long frames) {
+    _frames = frames;
+    engine::Director& director = engine::Director::instance();
+    if (_status == Status::Waiting) {
+        if (!director.runningScene()) return true;
+        engine::Scene* scene = GameScene::createScene(_request.mode, _request.stage, "");
+        GameScene* play = PlayOf(scene);
+        if (!play) {
+            _status = Status::NoStage;
+            return false;
+        }
+        _play = play;
+        if (_request.autoplay) _pilot = std::make_unique<Autopilot>(play);
+        director.replaceScene(scene, engine::Transition::fade(0.2f));
+        _status = Status::Running;
+        return true;
+    }
+    if (_status != Status::Running) return false;
+    GameScene* play = _play.get();
+    if (!play) {
+        _status = Status::Lost;
+        return false;
+    }
+    if (play->playState == PlayState::Result) {
+        _result = ResultOf(*play);
+        _status = Status::Finished;
+        return false;
+    }
+    if (_pilot) _pilot->Step();
+    return true;
+}
+
+std::string HeadlessPlay::ResultLine() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "result mode=%d stage=%d cleared=%d score=%d stars=%d gold=%d frames=%ld",
+                  static_cast<int>(_request.mode), _request.stage, _result.cleared ? 1 : 0, _result.score,
+                  _result.stars, _result.gold, _frames);
+    return line;
+}
+
+bool RunHeadlessPlay(engine::Application& app, HeadlessPlay& play, long frameBudget) {
+    const bool launched =
+        engine::runHeadless(app, frameBudget, [&play](long frames) { return play.AfterFrame(frames); }) == 0;
+    // What the last look made after the frame's own drain (a scene it did not show).
+    engine::ReleasePool::drain();
+    return launched;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A play run headless from the launch: once the launch handler's first scene
+// runs, the play of the chosen mode and stage replaces it with the usual
+// fade; it runs (steered by the test pilot when asked) until it reaches its
+// result, which is then read off the play.
+
+#include <memory>
+#include <string>
+
+#include "engine/ref_ptr.h"
+#include "gameplay/GameTypes.h"
+
+class Autopilot;
+class GameScene;
+
+namespace engine {
+class Application;
+}
+
+struct PlayRequest {
+    GameMode mode = GameMode::Stage;
+    int stage = 1;
+    bool autoplay = false;
+};
+
+// What a play came to at its result.
+struct PlayResult {
+    bool cleared = false;
+    int score = 0;
+    int stars = 0;
+    int gold = 0;   // the gold the result paid
+};
+
+class HeadlessPlay {
+public:
+    enum class Status {
+        Waiting,   // the launch's first scene has not run yet
+        Running,
+        Finished,  // the play reached its result
+        NoStage,   // the level data holds no playable stage of that number
+        Lost,      // the play scene went away without a result
+    };
+
+    explicit HeadlessPlay(PlayRequest request);
+    ~HeadlessPlay();
+    HeadlessPlay(const HeadlessPlay&) = delete;
+    HeadlessPlay& operator=(const HeadlessPlay&) = delete;
+
+    // Looks at the game after each frame: starts the play, notes its result,
+    // lets the pilot queue its touches. False once there is nothing more to run.
+    bool AfterFrame(long frames);
+
+    Status status() const { return _status; }
+    const PlayResult& result() const { return _result; }
+    // Frames run when the result was reached (or when last looked at).
+    long frames() const { return _frames; }
+    const PlayRequest& request() const { return _request; }
+
+    // "result mode=M stage=S cleared=0|1 score=N stars=N gold=N frames=N"
+    std::string ResultLine() const;
+
+private:
+    PlayRequest _request;
+    Status _status = Status::Waiting;
+    PlayResult _result;
+    long _frames = 0;
+    engine::WeakRef<GameScene> _play;
+    std::unique_ptr<Autopilot> _pilot;
+};
+
+// Launches `app` and runs `play` headless for at most `frameBudget` frames.
+// False when the launch handler failed.
+bool RunHeadlessPlay(engine::Application& app, HeadlessPlay& play, long frameBudget);

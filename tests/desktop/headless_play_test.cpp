@@ -1,0 +1,115 @@
+// The desktop executable end to end: a headless play of the generated level
+// data, started from the command line, prints its result line.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quoted(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the executable on the build tree's assets with a writable folder of
+// its own; stdout and stderr are kept apart.
+class DesktopExecutable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pellastra-desktop-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "writable");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    Outcome Start(const std::vector<std::string>& args) {
+        std::string command = Quoted(PELLASTRA_EXECUTABLE) + " --assets " + Quoted(PELLASTRA_ASSET_DIR) +
+                              " --writable " + Quoted((dir / "writable").string() + "/");
+        for (const std::string& arg : args) command += " " + Quoted(arg);
+        command += " >" + Quoted((dir / "out").string()) + " 2>" + Quoted((dir / "err").string());
+        Outcome run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = ReadFile(dir / "out");
+        run.err = ReadFile(dir / "err");
+        return run;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(DesktopExecutable, AutoplayClearsStageOneAndPrintsOneResultLine) {
+    const Outcome run = Start({"--headless", "--autoplay", "--stage", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::smatch m;
+    const std::regex line(
+        "result mode=0 stage=1 cleared=1 score=([0-9]+) stars=([0-3]) gold=([0-9]+) frames=([0-9]+)\n");
+    ASSERT_TRUE(std::regex_match(run.out, m, line)) << run.out;
+    EXPECT_GT(std::stol(m[1]), 0);
+    const long frames = std::stol(m[4]);
+    EXPECT_GT(frames, 60);        // the play's start takes about a second
+    EXPECT_LT(frames, 200000);
+    // The player's files went to the folder given, not the default one.
+    EXPECT_TRUE(fs::exists(dir / "writable" / "UUID"));
+}
+
+TEST_F(DesktopExecutable, APlayStillRunningWhenTheFramesRunOutPrintsNothing) {
+    for (const char* frames : {"0", "120"}) {
+        const Outcome run = Start({"--headless", "--autoplay", "--stage", "1", "--frames", frames});
+        EXPECT_EQ(run.status, 1) << frames;
+        EXPECT_EQ(run.out, "") << frames;
+    }
+}
+
+TEST_F(DesktopExecutable, BadPlayOptionsExitWithStatusTwoAndSayWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--mode", "7"}, "--mode needs a play mode"},
+        {{"--mode", "fast"}, "--mode needs a play mode"},
+        {{"--stage", "one"}, "--stage needs a whole stage number, not \"one\""},
+        {{"--stage", "-3"}, "--stage needs a whole stage number"},
+        {{"--autoplay=yes"}, "--autoplay takes no value"},
+        // Well formed, but the level data has no such stage.
+        {{"--autoplay", "--stage", "3001"}, "no playable stage 3001"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Start(c.args);
+        EXPECT_EQ(run.status, 2) << c.error;
+        EXPECT_EQ(run.out, "") << c.error;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
