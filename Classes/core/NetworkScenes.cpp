@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/FileManager.h"
-#include "core/GameScenePlaceholder.h"
 #include "core/MapFileData.h"
 #include "core/NetworkManager.h"
 #include "engine/action_basic.h"
@@ -13,11 +12,11 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/ref_ptr.h"
+#include "gameplay/GameScene.h"
 
 namespace {
 
 constexpr int kNormalMaps = 566;
-constexpr int kVersusMode = 5;
 constexpr float kSceneFade = 0.2f;
 
 // A normal map the match can be played on.
@@ -45,7 +44,7 @@ void NetworkManager::ReceiveStartMulti(std::string matchText, int mapNumber) {
     // On the next engine step, over whatever scene or popup is showing.
     running->runAction(engine::Sequence::create(engine::Call::create([mapNumber, matchText] {
         engine::Director::instance().replaceScene(
-            GameScenePlaceholder::createScene(kVersusMode, mapNumber, matchText),
+            GameScene::createScene(GameMode::Multi, mapNumber, matchText),
             engine::Transition::fade(kSceneFade));
     })));
 }

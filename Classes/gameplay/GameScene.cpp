@@ -167,19 +167,8 @@ bool GameScene::init() {
     pause->onClick([this](engine::Ref* sender) { OnClick_Pause(sender); });
     topBar->addChild(pause);
 
-    // 10. Of the in-play display: the slider under the field, whose knob
-    // follows the paddle, and the warning overlay.
-    engine::Sprite* sliderBar = engine::Sprite::createFromFrame("slide_bar.webp");
-    sliderBar->setPosition(Vec2{360, 104});
-    uiLayer->addChild(sliderBar, 1);
-    paddleSliderKnob = engine::Sprite::createFromFrame("slide_btn.webp");
-    paddleSliderKnob->setPosition(Vec2{360, 104});
-    uiLayer->addChild(paddleSliderKnob, 2);
-    dangerOverlay = engine::Sprite::createFromFrame("danger.webp");
-    dangerOverlay->setContentSize({W, H});
-    dangerOverlay->setPosition(Vec2{W / 2, H / 2});
-    dangerOverlay->setOpacity(0);
-    uiLayer->addChild(dangerOverlay, 30);
+    // 10.
+    BuildHud(topBar);
 
     // 11. The pay-item menu, hidden until it is opened.
     payItemDim = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 0}, W, H);

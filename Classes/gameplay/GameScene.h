@@ -6,8 +6,11 @@
 // start step (GameScene.cpp), stage loading and the block grid
 // (GameScene_Stage.cpp), the paddle, balls, touch and aiming
 // (GameScene_Player.cpp), the frame loop (GameScene_Update.cpp), block hits,
-// bombs and shattering (GameScene_Block.cpp) and the game flow with the parts
-// of the play that are not built yet (GameScene_Flow.cpp).
+// bombs and shattering (GameScene_Block.cpp), the game flow between lives and
+// waves (GameScene_Flow.cpp), results, platform messages and leaving the
+// scene (GameScene_Result.cpp), the pause hold (GameScene_Pause.cpp), the
+// in-play display (GameScene_Hud.cpp) and the parts of the play that are not
+// built yet (GameScene_StandIns.cpp).
 
 #include <functional>
 #include <memory>
@@ -98,9 +101,21 @@ public:
     bool HitBlock(engine::BodySprite* block, int damage, engine::Vec2 hitVector);
     void SetBlockEffect(const BlockStatus* status, engine::Vec2 push);
 
-    // ---- Game flow and the rest of the play (GameScene_Flow.cpp) ----
+    // ---- Game flow (GameScene_Flow.cpp, GameScene_Result.cpp) ----
     void RunGameAction(GameAction action, int value);
     void ClearObject(bool all);
+    void ReceiveMessage(signed char* message);
+
+    // ---- Pause (GameScene_Pause.cpp) ----
+    void OnClick_Pause(engine::Ref* sender);
+    void OnPause();
+    void OnResume();
+
+    // ---- In-play display (GameScene_Hud.cpp) ----
+    void Refresh_UI(float dt);
+    void Refresh();
+
+    // ---- Not built yet (GameScene_StandIns.cpp) ----
     bool SetItem(engine::Vec2 position, bool bonus, ItemKind kind, float chance);
     bool SetBullet(engine::Vec2 position, bool twin, bool drill, int damage, bool special);
     bool SetRocket(engine::Vec2 cell);
@@ -111,18 +126,19 @@ public:
     bool SetEnemy(float x, EnemyKind kind);
     bool SetBoss(engine::Vec2 position, EnemyKind kind, int hp, std::function<void()> onShown);
     bool HitBoss(engine::BodySprite* boss, int damage);
-    void Refresh_UI(float dt);
-    void Refresh();
     void ShowPayItem();
     void HidePayItem();
     void OnClick_Item(engine::Ref* sender, int index);
-    void OnClick_Pause(engine::Ref* sender);
-    void OnPause();
-    void OnResume();
-    void ReceiveMessage(signed char* message);
 
-    // What the flow has been asked to do so far, in order (action, value):
-    // kept until the full game flow replaces the stand-in sequencer.
+    // What GameAction::Result decided, once it has run (playState is then
+    // PlayState::Result): the stage cleared or the match won, the gold it
+    // paid into the record, and the stars it earned (a cleared numbered
+    // stage only; 0 otherwise).
+    bool resultWon = false;
+    int resultGold = 0;
+    int resultStars = 0;
+    // Every step the flow was asked for, in order (action, value), for
+    // readers that follow a play from outside (the headless playthrough).
     std::vector<std::pair<GameAction, int>> gameActionLog;
 
     // ---- Fields ----
@@ -209,6 +225,56 @@ public:
 private:
     // The imageless sprite over the field that carries the frame and takes the touches.
     engine::BodySprite* touchField = nullptr;
+    // The panels of the top bar; each shows or hides with its label.
+    engine::Sprite* scorePanel = nullptr;
+    engine::Sprite* goldPanel = nullptr;
+    engine::Sprite* wavePanel = nullptr;
+    engine::Sprite* stagePanel = nullptr;
+    engine::Sprite* timePanel = nullptr;
+    engine::Sprite* versusPanel = nullptr;
+    // The match text whose flags and names the versus panel shows.
+    std::string shownMatchInfo;
+    bool isMatchInfoShown = false;
+
+    // GameScene_Flow.cpp
+    // Bit w set for every boss wave w of the wave list that fits an int.
+    int BossWaveMask() const;
+    void SetWaveVolume() const;
+    // The boss of the current wave enters, then `done` runs.
+    void BossEntry(std::function<void()> done);
+    // Holds the play, lifts the blocks out of sight and shows the notice of
+    // the current wave; when it is done the blocks slide back and, a second
+    // later, the boss entry runs `done`; the slider knob returns to the
+    // middle with the blocks when `centreKnob`.
+    void ShowWaveNotice(std::function<void()> done, bool centreKnob);
+    // Adds the next endless map as a new wave; false when no map can be read.
+    bool AddEndlessWave(int wave);
+    // The scene over the play layer, which popups join.
+    engine::Node* PopupParent();
+
+    // GameScene_Result.cpp
+    void RunResult(bool won);
+    void RunRetry();
+    void RunNextStage();
+    void RunGoHome();
+    // The reward of the modes that pay by score and time.
+    int RewardGold(float rate) const;
+    // Asks for a store review when one is due and, on either answer, runs
+    // `exit` again; true when the question was shown.
+    bool AskReview(GameAction exit);
+    void CountTowardAd(int counter);
+    // After the scene-change delay, `next` (made then) replaces the running scene.
+    void ChangeSceneLater(std::function<engine::Scene*()> next);
+
+    // GameScene_Pause.cpp
+    bool IsHeld() const { return !pausedActionTargets.empty() || !pausedSchedulerTargets.empty(); }
+
+    // GameScene_Hud.cpp
+    void BuildHud(engine::Node* topBar);
+    void RefreshStars();
+    void RefreshMatchInfo();
+    void RefreshPayItems();
+    void RefreshLives();
 
     // GameScene.cpp
     b2Body* CreateStaticLine(engine::Vec2 origin, const engine::Vec2* points, int count, BodyGroup group);

@@ -1,19 +1,35 @@
-// The game flow between lives and waves, and the parts of the play that are
-// still minimal: a short sequencer that keeps a play going from Ready through
-// lives and waves to its result, with no popups; no items, weapons,
-// obstacles or bosses yet; no display, pause or platform messages.
+// The game flow between the phases of a play: the opening, each life, the
+// launch, a lost last ball, the change of wave, the continue offer, and
+// clearing the field between lives and waves. Every step that must happen
+// later is an action, a popup callback or an animation's end, which calls
+// RunGameAction again.
+
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <box2d/box2d.h>
 
 #include "core/AudioManager.h"
+#include "core/FileManager.h"
+#include "core/MainManager.h"
+#include "core/MapFileData.h"
 #include "core/MetaInfo.h"
+#include "core/NetworkManager.h"
+#include "core/TextManager.h"
 #include "engine/actions.h"
 #include "engine/body_sprite.h"
 #include "engine/director.h"
 #include "engine/particle_emitter.h"
 #include "engine/progress_timer.h"
+#include "engine/random.h"
 #include "engine/skeleton_node.h"
-#include "frontend/MainScene.h"
+#include "engine/sprite.h"
+#include "frontend/ContinuePopup.h"
+#include "frontend/CountDownPopup.h"
+#include "frontend/MessagePopup.h"
+#include "frontend/ShopPopup.h"
+#include "frontend/WaveNoticePopup.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerStatus.h"
@@ -21,6 +37,14 @@
 using engine::Vec2;
 
 namespace {
+
+constexpr int kNormalMapCount = 566;
+constexpr int kEndlessMapSpan = 30;
+constexpr int kAllEnemies = 31;
+constexpr int kUnlimitedEnemies = 65535;
+constexpr int kMaskBits = 32;  // the bits of an int
+constexpr GlobalTextList kTextShopQuestion = 4;
+const Vec2 kBlocksAway{0, 2000};
 
 const WaveData& WaveAt(const std::vector<WaveData>& waves, int index) {
     static const WaveData none;
@@ -31,35 +55,99 @@ void SetGlobalTimeScale(float scale) { engine::Director::instance().scheduler().
 
 }  // namespace
 
+int GameScene::BossWaveMask() const {
+    unsigned mask = 0;
+    for (size_t w = 0; w < waveDatas.size() && w < kMaskBits; ++w)
+        if (waveDatas[w].BossHp > 0) mask |= 1u << w;
+    return static_cast<int>(mask);
+}
+
+void GameScene::SetWaveVolume() const {
+    AudioManager::GetInstance()->setBgmVolume(WaveAt(waveDatas, waveIndex).BossHp > 0 ? 1.f : 0.4f);
+}
+
+void GameScene::BossEntry(std::function<void()> done) {
+    const WaveData& wave = WaveAt(waveDatas, waveIndex);
+    SetBoss(MetaInfo::GetInstance()->bossPosition, static_cast<EnemyKind>(wave.BossKind), wave.BossHp,
+            std::move(done));
+}
+
+engine::Node* GameScene::PopupParent() { return getParent() ? getParent() : this; }
+
+void GameScene::ShowWaveNotice(std::function<void()> done, bool centreKnob) {
+    const int mask = BossWaveMask();
+    OnPause();
+    blockLayer->setPosition(kBlocksAway);
+    auto onNotice = [this, centreKnob, done = std::move(done)]() mutable {
+        OnResume();
+        if (centreKnob) {
+            const float x = MetaInfo::GetInstance()->paddlePosition.x;
+            paddleSliderKnob->runAction(engine::MoveTo::create(0.3f, Vec2{x, paddleSliderKnob->getPositionY()}));
+        }
+        blockLayer->stopAllActions();
+        blockLayer->runAction(engine::EaseOut::create(engine::MoveTo::create(1.f, Vec2{0, 0}), 10.f));
+        blockLayer->runAction(engine::Sequence::create(
+            engine::Delay::create(1.f),
+            engine::Call::create([this, done = std::move(done)] { BossEntry(done); })));
+    };
+    PopupParent()->addChild(WaveNoticePopup::CreateLayer(gameMode, stageNumber, waveIndex,
+                                                         static_cast<int>(waveDatas.size()), mask,
+                                                         std::move(onNotice)));
+}
+
+bool GameScene::AddEndlessWave(int wave) {
+    int lo = kEndlessMapSpan * wave;
+    if (lo <= 0) lo = 1;
+    if (lo > kNormalMapCount) lo = kNormalMapCount;
+    int hi = kEndlessMapSpan * (wave + 1);
+    if (hi > kNormalMapCount) hi = kNormalMapCount;
+    if (lo == hi) lo -= kEndlessMapSpan;
+    const int drawn = engine::random::integer(lo, hi);
+    // A map that cannot be read gives way to the next readable number.
+    FileManager* files = FileManager::GetInstance();
+    for (int k = 0; k < kNormalMapCount; ++k) {
+        const int number = (drawn - 1 + k) % kNormalMapCount + 1;
+        std::unique_ptr<MapFileData> map(files->ReadMapFile(MapType::Normal, number));
+        if (!map) continue;
+        SetWaveData(wave, map.get(), static_cast<float>(MetaInfo::GetInstance()->infinityBallSpeed), kAllEnemies,
+                    kUnlimitedEnemies);
+        return true;
+    }
+    return false;
+}
+
 void GameScene::RunGameAction(GameAction action, int value) {
     const MetaInfo* meta = MetaInfo::GetInstance();
     AudioManager* audio = AudioManager::GetInstance();
     gameActionLog.emplace_back(action, value);
 
-    // The boss entry of the current wave, then `done`.
-    auto bossEntry = [this, meta](std::function<void()> done) {
-        const WaveData& wave = WaveAt(waveDatas, waveIndex);
-        SetBoss(meta->bossPosition, static_cast<EnemyKind>(wave.BossKind), wave.BossHp, std::move(done));
-    };
-
     switch (action) {
         case GameAction::Ready:
             audio->playBackgroundMusic("snd02");
-            audio->setBgmVolume(WaveAt(waveDatas, waveIndex).BossHp > 0 ? 1.f : 0.4f);
+            SetWaveVolume();
             HidePayItem();
             SetWave(waveIndex);
             playState = PlayState::Ready;
             SetGlobalTimeScale(1.f);
-            runAction(engine::Sequence::create(
-                engine::Delay::create(0.5f), engine::Call::create([this, bossEntry] {
-                    bossEntry([this] { RunGameAction(GameAction::StageStart, 0); });
+            if (gameMode == GameMode::Time || gameMode == GameMode::Multi) {
+                PopupParent()->addChild(
+                    CountDownPopup::CreateLayer([this] { RunGameAction(GameAction::StageStart, 0); }));
+            } else if (waveDatas.size() >= 2 || gameMode == GameMode::Infinity) {
+                ShowWaveNotice([this] { RunGameAction(GameAction::StageStart, 0); }, false);
+            } else {
+                runAction(engine::Sequence::create(engine::Delay::create(0.5f), engine::Call::create([this] {
+                    BossEntry([this] { RunGameAction(GameAction::StageStart, 0); });
                 })));
+            }
             break;
 
         case GameAction::StageStart: {
             HidePayItem();
             if (lives <= 0) {
-                RunGameAction(GameAction::Result, 0);
+                if (gameMode == GameMode::Stage || gameMode == GameMode::Infinity)
+                    RunGameAction(GameAction::Continue, 0);
+                else
+                    RunGameAction(GameAction::Result, 0);
                 break;
             }
             lives -= 1;
@@ -73,9 +161,8 @@ void GameScene::RunGameAction(GameAction action, int value) {
             enemySpawnTimer = meta->enemySpawnInterval;
             speedUpTimer = meta->speedUpInterval;
             waveClearTimer = meta->waveClearWait;
-            if (paddleSliderKnob)
-                paddleSliderKnob->runAction(
-                    engine::MoveTo::create(0.3f, Vec2{meta->paddlePosition.x, paddleSliderKnob->getPositionY()}));
+            paddleSliderKnob->runAction(
+                engine::MoveTo::create(0.3f, Vec2{meta->paddlePosition.x, paddleSliderKnob->getPositionY()}));
             itemActionNode->stopAllActions();
             subActionNode->stopAllActions();
             Refresh_UI(0);
@@ -101,6 +188,7 @@ void GameScene::RunGameAction(GameAction action, int value) {
             } else if (auto* status = reinterpret_cast<PlayerStatus*>(player->body()->GetUserData().pointer)) {
                 status->isAiming = true;
             }
+            if (!player) break;
             const float up = player->getContentSize().height / 2 + meta->ballRadius;
             SetBall(player->getPosition() + Vec2{0, up}, Vec2{0, 1}, 1.f, false, 1, true);
             break;
@@ -131,6 +219,15 @@ void GameScene::RunGameAction(GameAction action, int value) {
         case GameAction::WaveClear:
             HidePayItem();
             waveIndex += 1;
+            if (gameMode == GameMode::Infinity) {
+                Refresh_UI(0);
+                if (!AddEndlessWave(waveIndex)) {
+                    // No map left to play: the play ends on the wave it last played.
+                    waveIndex -= 1;
+                    RunGameAction(GameAction::Result, 0);
+                    break;
+                }
+            }
             if (static_cast<size_t>(waveIndex) >= waveDatas.size()) {
                 RunGameAction(GameAction::Result, 1);
                 break;
@@ -143,38 +240,52 @@ void GameScene::RunGameAction(GameAction action, int value) {
             itemActionNode->stopAllActions();
             subActionNode->stopAllActions();
             SetWave(waveIndex);
-            audio->setBgmVolume(WaveAt(waveDatas, waveIndex).BossHp > 0 ? 1.f : 0.4f);
-            // The next wave starts one action step later, without a notice.
-            runAction(engine::Call::create([this, bossEntry] {
-                bossEntry([this] { RunGameAction(GameAction::Launch, 0); });
-            }));
+            SetWaveVolume();
+            // No life is spent between waves: the boss entry leads to the launch.
+            ShowWaveNotice([this] { RunGameAction(GameAction::Launch, 0); }, true);
             break;
 
-        case GameAction::Continue:
-            // No continue offer yet: the play ends.
-            RunGameAction(GameAction::Result, 0);
+        case GameAction::Continue: {
+            NetworkManager::GetInstance()->SendHideBarAd();
+            const int mask = BossWaveMask();
+            OnPause();
+            const int price = meta->continuePrices[std::clamp(continueCount, 0, 9)];
+            auto onYes = [this, price] {
+                OnResume();
+                if (MainManager::GetInstance()->UseGold(price)) {
+                    continueCount = std::min(continueCount + 1, 9);
+                    lives += 1;
+                    if (gameMode != GameMode::Multi) NetworkManager::GetInstance()->SendShowBarAd();
+                    AudioManager::GetInstance()->playEffect("snd14");
+                    RunGameAction(GameAction::StageStart, 0);
+                    return;
+                }
+                PopupParent()->addChild(MessagePopup::CreateLayer(
+                    TextManager::GetInstance()->GetText(kTextShopQuestion), MessagePopupBtnType::YesNo,
+                    [this] {
+                        PopupParent()->addChild(ShopPopup::CreateLayer(true, [this] {
+                            Refresh();
+                            RunGameAction(GameAction::Continue, 0);
+                        }));
+                    },
+                    [this] { RunGameAction(GameAction::Continue, 0); }));
+            };
+            auto onNo = [this] {
+                OnResume();
+                RunGameAction(GameAction::Result, 0);
+            };
+            PopupParent()->addChild(ContinuePopup::CreateLayer(gameMode, stageNumber, waveIndex,
+                                                               static_cast<int>(waveDatas.size()), mask, price,
+                                                               std::move(onYes), std::move(onNo)));
             break;
+        }
 
-        case GameAction::Result:
-            if (playState == PlayState::Result) break;  // once per play
-            HidePayItem();
-            playState = PlayState::Result;
-            SetGlobalTimeScale(1.f);
-            break;
+        case GameAction::Result: RunResult(value == 1); break;
+        case GameAction::Retry: RunRetry(); break;
+        case GameAction::NextStage: RunNextStage(); break;
+        case GameAction::GoHome: RunGoHome(); break;
 
-        case GameAction::Retry:
-            engine::Director::instance().replaceScene(GameScene::createScene(gameMode, stageNumber, matchInfo),
-                                                      engine::Transition::fade(0.2f));
-            break;
-        case GameAction::NextStage:
-            engine::Director::instance().replaceScene(GameScene::createScene(gameMode, stageNumber + 1, matchInfo),
-                                                      engine::Transition::fade(0.2f));
-            break;
-        case GameAction::GoHome:
-            HidePayItem();
-            engine::Director::instance().replaceScene(MainScene::createScene(), engine::Transition::fade(0.2f));
-            break;
-
+        // Item effects and pay items act only in play; neither is built yet.
         case GameAction::ItemEffect:
         case GameAction::PayItem:
         default:
@@ -260,50 +371,3 @@ void GameScene::ClearObject(bool all) {
     // 10.
     while (engine::Node* effect = getChildByTag(effectTag)) effect->removeFromParent();
 }
-
-// ---- Not built yet: these keep the flow going and change nothing else. ----
-
-bool GameScene::SetItem(Vec2, bool, ItemKind, float) { return false; }
-
-bool GameScene::SetBullet(Vec2, bool, bool, int, bool) { return false; }
-
-bool GameScene::SetRocket(Vec2) { return false; }
-
-bool GameScene::SetAutoWall() { return false; }
-
-bool GameScene::SetSideShot() { return false; }
-
-bool GameScene::SetForceShot() { return false; }
-
-void GameScene::ClearAutoWall() {}
-
-bool GameScene::SetEnemy(float, EnemyKind) { return false; }
-
-bool GameScene::SetBoss(Vec2, EnemyKind, int, std::function<void()> onShown) {
-    // No boss appears yet: the flow goes on at once, as for a wave without one.
-    if (onShown) onShown();
-    return false;
-}
-
-bool GameScene::HitBoss(engine::BodySprite*, int) { return false; }
-
-void GameScene::Refresh_UI(float) {}
-
-void GameScene::Refresh() {}
-
-void GameScene::ShowPayItem() {
-    if (playState != PlayState::Playing) return;
-    isPayItemShown = true;
-}
-
-void GameScene::HidePayItem() { isPayItemShown = false; }
-
-void GameScene::OnClick_Item(engine::Ref*, int index) { RunGameAction(GameAction::PayItem, index); }
-
-void GameScene::OnClick_Pause(engine::Ref*) {}
-
-void GameScene::OnPause() {}
-
-void GameScene::OnResume() {}
-
-void GameScene::ReceiveMessage(signed char*) {}

@@ -1,13 +1,14 @@
 #include <climits>
 #include <string>
 
-#include "core/GameScenePlaceholder.h"
 #include "core/NetworkManager.h"
 #include "core_fixture.h"
 #include "engine/action_basic.h"
 #include "engine/director.h"
 #include "engine/headless/harness.h"
 #include "engine/layer.h"
+#include "engine/scene.h"
+#include "gameplay/GameScene.h"
 #include "host_log.h"
 
 namespace coretest {
@@ -36,6 +37,14 @@ protected:
         CoreTest::TearDown();
     }
     static engine::Director& director() { return engine::Director::instance(); }
+    // The play layer of the running scene, or null when it is no play.
+    static GameScene* RunningPlay() {
+        engine::Scene* running = director().runningScene();
+        if (!running) return nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* play = dynamic_cast<GameScene*>(child)) return play;
+        return nullptr;
+    }
     engine::Layer* AddPopup() {
         engine::Layer* popup = engine::Layer::create();
         scene->addChild(popup, 10);
@@ -58,11 +67,11 @@ TEST_F(NetworkScenes, AMatchStartReplacesTheSceneOneStepLaterWithAFade) {
     EXPECT_EQ(director().runningScene(), scene);  // nothing happens inside the call
 
     harness->step();
-    auto* match = dynamic_cast<GameScenePlaceholder*>(director().runningScene());
+    GameScene* match = RunningPlay();
     ASSERT_NE(match, nullptr);
-    EXPECT_EQ(match->mode, 5);
-    EXPECT_EQ(match->mapNumber, 7);
-    EXPECT_EQ(match->matchText, "7:Rival");
+    EXPECT_EQ(match->gameMode, GameMode::Multi);
+    EXPECT_EQ(match->stageNumber, 7);
+    EXPECT_EQ(match->matchInfo, "7:Rival");
     EXPECT_TRUE(director().inTransition());
     EXPECT_EQ(director().outgoingScene(), scene);
 
@@ -71,7 +80,7 @@ TEST_F(NetworkScenes, AMatchStartReplacesTheSceneOneStepLaterWithAFade) {
     harness->advance(0.1);
     EXPECT_FALSE(director().inTransition());
     EXPECT_EQ(director().outgoingScene(), nullptr);
-    EXPECT_EQ(director().runningScene(), match);
+    EXPECT_EQ(RunningPlay(), match);
 }
 
 TEST_F(NetworkScenes, AMatchStartAlsoReplacesAHeldPlay) {
@@ -82,7 +91,7 @@ TEST_F(NetworkScenes, AMatchStartAlsoReplacesAHeldPlay) {
     director().dispatcher().pauseListeners(layer, true);
     net->ReceiveStartMulti("", 7);
     harness->step();
-    EXPECT_NE(dynamic_cast<GameScenePlaceholder*>(director().runningScene()), nullptr);
+    EXPECT_NE(RunningPlay(), nullptr);
     director().actionManager().resumeTargets(actions);
     director().scheduler().resumeTargets(updates);
 }

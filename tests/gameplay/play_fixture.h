@@ -8,18 +8,25 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "core/FileManager.h"
+#include "core/MainManager.h"
+#include "core/NetworkManager.h"
+#include "core/UserInfo.h"
 #include "core/MapFileData.h"
 #include "core/StageFileData.h"
 #include "engine/body_sprite.h"
 #include "engine/director.h"
 #include "engine/headless/harness.h"
+#include "engine/headless/recording_host_channel.h"
+#include "engine/jni_helper.h"
 #include "engine/scene.h"
+#include "frontend/MainScene.h"
 #include "gameplay/BlockStatus.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
@@ -69,12 +76,16 @@ protected:
         options.resourceRoot = (base / "assets").string();
         options.writablePath = (base / "writable").string();
         options.makeApplication = [] { return std::make_unique<PlayApp>(); };
+        engine::JniHelper::setHostChannel(&host);
         harness = std::make_unique<engine::testing::Harness>(options);
         ASSERT_TRUE(harness->launch());
+        // The player's record and settings, fresh in the writable folder.
+        MainManager::GetInstance()->Init();
     }
 
     void TearDown() override {
         harness.reset();
+        engine::JniHelper::setHostChannel(nullptr);
         fs::remove_all(base);
     }
 
@@ -113,6 +124,14 @@ protected:
     static void WriteOneWaveStage(int gridIndex, const std::vector<Cell>& cells, int speed = 21) {
         WriteMap(MapType::Normal, 1, gridIndex, cells);
         WriteStage(1, {Wave{MapType::Normal, 1, 0, 0, speed}});
+    }
+
+    // A map whose one far block no test ball reaches keeps its wave open.
+    static void WriteOpenMap(int type, int number) { WriteMap(type, number, 0, {{0, 17, Normal(0, 9)}}); }
+    // A one-wave stage on such a map, with its star thresholds.
+    static void WriteOpenMapStage(int stage, int star1, int star2, int star3) {
+        WriteOpenMap(MapType::Normal, 1);
+        WriteStage(stage, {Wave{}}, star1, star2, star3);
     }
 
     // Opens the play as the running scene; null when it led to another scene.
@@ -177,17 +196,55 @@ protected:
         }
         return nullptr;
     }
-    static int Count(const GameScene* play, GameAction action) {
+    // Sends the held ball down past the paddle and runs frames until it is lost.
+    void LoseBall(GameScene* play) {
+        Throw(play, {60, 150}, b2Vec2(0, -21));
+        ASSERT_GT(FramesUntil([&] { return play->balls.empty(); }, 60), 0);
+    }
+    // The player's record as saved in "userInfo.json".
+    static std::unique_ptr<UserInfo> SavedUser() {
+        return std::unique_ptr<UserInfo>(FileManager::GetInstance()->ReadUserFile());
+    }
+    // A platform message from the host: the letter and its payload.
+    static void HostMessage(char letter, std::vector<unsigned char> payload = {}) {
+        std::vector<signed char> message(NetworkManager::kMessageMinBytes, 0);
+        message[0] = static_cast<signed char>(letter);
+        for (size_t k = 0; k < payload.size() && k + 1 < message.size(); ++k)
+            message[k + 1] = static_cast<signed char>(payload[k]);
+        NetworkManager::GetInstance()->ReceiveInterMsg(message.data());
+    }
+    // The main menu runs, alone.
+    static bool AtMainMenu() {
+        engine::Director& director = engine::Director::instance();
+        engine::Scene* scene = director.runningScene();
+        if (!scene || director.inTransition()) return false;
+        for (engine::Node* child : scene->getChildren())
+            if (dynamic_cast<MainScene*>(child)) return true;
+        return false;
+    }
+    // The messages to the host with this code so far.
+    int HostCalls(int code) const {
         int n = 0;
-        for (const auto& [a, v] : play->gameActionLog) n += a == action;
+        for (const auto& call : host.calls())
+            n += !call.args.empty() && std::holds_alternative<int>(call.args[0]) && std::get<int>(call.args[0]) == code;
         return n;
     }
-    // The value of the last request of that action, or -1.
-    static int LastValue(const GameScene* play, GameAction action) {
-        int value = -1;
-        for (const auto& [a, v] : play->gameActionLog)
-            if (a == action) value = v;
-        return value;
+    // The play of the running scene, or null when another scene runs.
+    static GameScene* RunningPlay() {
+        engine::Scene* scene = engine::Director::instance().runningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* play = dynamic_cast<GameScene*>(child)) return play;
+        return nullptr;
+    }
+    // The first popup of type T over the play, or null.
+    template <class T>
+    static T* PopupOver(GameScene* play) {
+        engine::Node* scene = play ? play->getParent() : nullptr;
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* popup = dynamic_cast<T*>(child)) return popup;
+        return nullptr;
     }
 
     // Frees the held ball and sends it from `fromPx` with `velocity` (m/s).
@@ -203,6 +260,7 @@ protected:
     }
 
     fs::path base;
+    engine::testing::RecordingHostChannel host;
     std::unique_ptr<engine::testing::Harness> harness;
 };
 

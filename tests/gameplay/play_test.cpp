@@ -4,12 +4,9 @@
 
 #include <cmath>
 #include <numbers>
-#include <variant>
 
 #include "core/MainManager.h"
 #include "engine/director.h"
-#include "engine/headless/recording_host_channel.h"
-#include "engine/jni_helper.h"
 #include "gameplay/PhysicsUtil.h"
 #include "play_fixture.h"
 
@@ -83,6 +80,7 @@ TEST_F(Play, PenetratingBallKillsAtOnceAndGoldPaysGold) {
 
 TEST_F(Play, LostBallsCostLivesUntilTheResult) {
     WriteOneWaveStage(0, {{0, 10, Normal(0, 5)}});
+    MainManager::GetInstance()->GetUser()->gold = 0;  // no continue
     GameScene* play = Start(GameMode::Stage, 1);
     ASSERT_TRUE(play);
     EXPECT_EQ(play->lives, 1);
@@ -90,7 +88,6 @@ TEST_F(Play, LostBallsCostLivesUntilTheResult) {
     // Past the paddle and through the floor.
     Throw(play, {60, 150}, b2Vec2(0, -21));
     ASSERT_GT(FramesUntil([&] { return play->balls.empty(); }, 30), 0);
-    EXPECT_EQ(Count(play, GameAction::PlayerDie), 1);
     EXPECT_EQ(play->playState, PlayState::Dying);
     EXPECT_EQ(play->player, nullptr);
     EXPECT_EQ(play->blocks.size(), 1u);  // the blocks stay
@@ -101,12 +98,11 @@ TEST_F(Play, LostBallsCostLivesUntilTheResult) {
     ASSERT_EQ(play->balls.size(), 1u);
     EXPECT_GT(Ball(play)->holdTime, 0);
 
-    // The last ball lost ends the play as lost.
+    // The last ball lost, without gold for a continue, ends the play as lost.
     Throw(play, {60, 150}, b2Vec2(0, -21));
     ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Result; }, 60), 0);
-    EXPECT_EQ(Count(play, GameAction::PlayerDie), 2);
-    EXPECT_EQ(LastValue(play, GameAction::Result), 0);
-    EXPECT_EQ(Count(play, GameAction::WaveClear), 0);
+    EXPECT_FALSE(play->resultWon);
+    EXPECT_EQ(play->waveIndex, 0);
 }
 
 TEST_F(Play, BombBlastsItsRingAndChainsToTheNextBomb) {
@@ -371,12 +367,12 @@ TEST_F(Play, GoldAndInvincibleBlocksDoNotHoldAWaveOpen) {
     GameScene* play = Start(GameMode::Stage, 1);
     ASSERT_TRUE(play);
     EXPECT_EQ(play->remainBlockCount, 0);
-    const int frames = FramesUntil([&] { return Count(play, GameAction::WaveClear) == 1; }, 60);
+    const int frames = FramesUntil([&] { return play->waveIndex == 1; }, 60);
     EXPECT_GE(frames, 29);
     EXPECT_LE(frames, 31);
 
     // The second wave: three blocks keep it open.
-    ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Playing; }, 10), 0);
+    ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Playing; }, 120), 0);
     EXPECT_EQ(play->waveIndex, 1);
     EXPECT_EQ(play->blocks.size(), 6u);
     Step();
@@ -395,16 +391,12 @@ TEST_F(Play, TheLimitEndsATimedPlayAloneInItsFrame) {
     play->waveClearTimer = 0.001f;
     Step();
     EXPECT_EQ(play->playState, PlayState::Result);
-    EXPECT_EQ(LastValue(play, GameAction::Result), 1);
+    EXPECT_TRUE(play->resultWon);
     EXPECT_FLOAT_EQ(play->playTime, 60);
-    EXPECT_EQ(Count(play, GameAction::WaveClear), 0);
-    Frames(5);
-    EXPECT_EQ(Count(play, GameAction::Result), 1);
+    EXPECT_EQ(play->waveIndex, 0);
 }
 
 TEST_F(Play, VersusReportsItsCountAndLosesATie) {
-    engine::testing::RecordingHostChannel host;
-    engine::JniHelper::setHostChannel(&host);
     WriteMap(MapType::Normal, 5, 0, {{0, 0, Normal(0, 1)}, {2, 0, Normal(0, 1)}});
     for (int opponent : {2, 3}) {
         SCOPED_TRACE(opponent);
@@ -416,13 +408,9 @@ TEST_F(Play, VersusReportsItsCountAndLosesATie) {
         play->enemyRemainBlockCount = opponent;
         play->playTime = 59.99f;
         Step();
-        EXPECT_EQ(LastValue(play, GameAction::Result), opponent > 2 ? 1 : 0);
+        EXPECT_EQ(play->resultWon, opponent > 2);
     }
-    int reports = 0;
-    for (const auto& call : host.calls())
-        reports += !call.args.empty() && std::holds_alternative<int>(call.args[0]) && std::get<int>(call.args[0]) == 23;
-    EXPECT_GE(reports, 2);
-    engine::JniHelper::setHostChannel(nullptr);
+    EXPECT_GE(HostCalls(23), 2);
 }
 
 }  // namespace
