@@ -21,17 +21,10 @@ GameScene* PlayOf(engine::Scene* scene) {
 
 PlayResult ResultOf(const GameScene& play) {
     PlayResult result;
-    // The first result asked for is the one the play took.
-    for (const auto& [action, value] : play.gameActionLog)
-        if (action == GameAction::Result) {
-            result.cleared = value == 1;
-            break;
-        }
+    result.cleared = play.resultWon;
     result.score = play.playScore;
-    result.gold = play.goldEarned;
-    if (result.cleared && play.gameMode == GameMode::Stage)
-        for (int threshold : play.starScores)
-            if (play.playScore >= threshold) ++result.stars;
+    result.stars = play.resultStars;
+    result.gold = play.resultGold;
     return result;
 }
 

@@ -67,19 +67,45 @@ protected:
     fs::path dir;
 };
 
-TEST_F(DesktopExecutable, AutoplayClearsStageOneAndPrintsOneResultLine) {
-    const Outcome run = Start({"--headless", "--autoplay", "--stage", "1"});
-    ASSERT_EQ(run.status, 0) << run.err;
+// The figures of a result line: score, stars, gold, frames.
+struct ResultLine {
+    long score = -1, stars = -1, gold = -1, frames = -1;
+};
+
+bool ParseStageOne(const std::string& out, ResultLine& line) {
     std::smatch m;
-    const std::regex line(
+    static const std::regex pattern(
         "result mode=0 stage=1 cleared=1 score=([0-9]+) stars=([0-3]) gold=([0-9]+) frames=([0-9]+)\n");
-    ASSERT_TRUE(std::regex_match(run.out, m, line)) << run.out;
-    EXPECT_GT(std::stol(m[1]), 0);
-    const long frames = std::stol(m[4]);
-    EXPECT_GT(frames, 60);        // the play's start takes about a second
-    EXPECT_LT(frames, 200000);
-    // The player's files went to the folder given, not the default one.
-    EXPECT_TRUE(fs::exists(dir / "writable" / "UUID"));
+    if (!std::regex_match(out, m, pattern)) return false;
+    line = {std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])};
+    return true;
+}
+
+long SavedNumber(const std::string& record, const std::string& pattern) {
+    std::smatch m;
+    return std::regex_search(record, m, std::regex(pattern)) ? std::stol(m[1]) : -1;
+}
+
+TEST_F(DesktopExecutable, AutoplayClearsStageOneAndPrintsWhatTheResultPaid) {
+    const Outcome first = Start({"--headless", "--autoplay", "--stage", "1"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ResultLine line;
+    ASSERT_TRUE(ParseStageOne(first.out, line)) << first.out;
+    EXPECT_GT(line.score, 0);
+    EXPECT_GE(line.gold, 10);     // a play pays at least 10
+    EXPECT_GT(line.frames, 60);   // the play's start takes about a second
+    EXPECT_LT(line.frames, 200000);
+    // The record went to the folder given and holds the stars shown.
+    const std::string record = ReadFile(dir / "writable" / "userInfo.json");
+    EXPECT_EQ(SavedNumber(record, "\"starList\":\\[([0-9]+)"), line.stars) << record;
+    const long goldBefore = SavedNumber(record, "\"gold\":([0-9]+)");
+
+    // A second play on the same record adds exactly what its line says it paid.
+    const Outcome second = Start({"--headless", "--autoplay", "--stage", "1"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    ASSERT_TRUE(ParseStageOne(second.out, line)) << second.out;
+    EXPECT_EQ(SavedNumber(ReadFile(dir / "writable" / "userInfo.json"), "\"gold\":([0-9]+)"),
+              goldBefore + line.gold);
 }
 
 TEST_F(DesktopExecutable, APlayStillRunningWhenTheFramesRunOutPrintsNothing) {
