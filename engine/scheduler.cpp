@@ -81,7 +81,8 @@ bool Scheduler::isActive(const TargetState& state) const {
 }
 
 void Scheduler::dropStateIfEmpty(TargetState& state) {
-    if (state.liveCount() != 0) return;
+    // A held target stays held through unscheduling and scheduling again.
+    if (state.liveCount() != 0 || state.heldBy != 0) return;
     auto it = _targets.find(state.key);
     if (it != _targets.end() && it->second.get() == &state) _targets.erase(it);
 }
@@ -209,7 +210,9 @@ void Scheduler::resumeTargets(const SchedulerPauseSet& set) {
         Ref* target = weak.get();
         if (!target) continue;
         TargetState* state = findState(target);
-        if (state && state->heldBy == set._id) state->heldBy = 0;
+        if (!state || state->heldBy != set._id) continue;
+        state->heldBy = 0;
+        dropStateIfEmpty(*state);
     }
 }
 

@@ -158,6 +158,8 @@ TEST_F(PauseSets, HoldExactlyTheActiveTargetsAtOrAboveThePriority) {
     EXPECT_FALSE(set.contains(internalNode));
     EXPECT_FALSE(set.contains(detached));  // not running
 
+    timer->unschedule("t");  // scheduled again while held: still held
+    timer->schedule([&](float) { ++timed; }, "t");
     int later = 0;
     updater(0, &later);  // scheduled after the hold
     h.stepFrames(2);
