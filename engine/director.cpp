@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -177,8 +178,13 @@ void Director::frame(float realDt) {
     // (a) input
     _dispatcher.deliverQueued(_fading);
     if (!_inputHandlers.empty()) {
-        std::vector<InputHandler> handlers = _inputHandlers;
-        for (const InputHandler& h : handlers) h.fn();
+        // Handlers added meanwhile wait for the next frame; removed ones run no more.
+        _callingHandlers.assign(_inputHandlers.begin(), _inputHandlers.end());
+        for (const InputHandler& h : _callingHandlers) {
+            auto registered = [&h](const InputHandler& r) { return r.id == h.id; };
+            if (std::any_of(_inputHandlers.begin(), _inputHandlers.end(), registered)) (*h.fn)();
+        }
+        _callingHandlers.clear();
     }
     AudioEngine::pollEnded();
     // (b) scheduler
@@ -193,8 +199,9 @@ void Director::frame(float realDt) {
 }
 
 int Director::addInputHandler(std::function<void()> handler) {
+    if (!handler) return 0;
     const int id = _nextHandlerId++;
-    _inputHandlers.push_back({id, std::move(handler)});
+    _inputHandlers.push_back({id, std::make_shared<std::function<void()>>(std::move(handler))});
     return id;
 }
 

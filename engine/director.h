@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ public:
     uint64_t frameCount() const { return _frameCount; }
 
     // Called at the input step after the queued input, in the order added.
+    // Returns the id to remove it by (0 for a null handler, which is refused).
     int addInputHandler(std::function<void()> handler);
     void removeInputHandler(int id);
     // Draws the running scene at step (e); headless has none.
@@ -122,9 +124,10 @@ private:
 
     struct InputHandler {
         int id;
-        std::function<void()> fn;
+        std::shared_ptr<std::function<void()>> fn;  // shared: a handler may remove itself
     };
     std::vector<InputHandler> _inputHandlers;
+    std::vector<InputHandler> _callingHandlers;  // the input step's copy; kept for its capacity
     int _nextHandlerId = 1;
     std::function<void()> _draw;
 };

@@ -59,6 +59,24 @@ TEST_F(DirectorTest, TheFrameRunsInputUpdatesSceneChangeAndDrainInOrder) {
     director().removeInputHandler(handler);
 }
 
+TEST_F(DirectorTest, InputHandlersChangedDuringTheInputStep) {
+    director().runFirstScene(scene("first"));
+    h.step();
+    std::vector<int> ids;
+    ids.push_back(director().addInputHandler([&] {
+        trace.push_back("first");
+        director().removeInputHandler(ids[0]);  // itself
+        director().removeInputHandler(ids[1]);  // a later one: runs no more
+        ids.push_back(director().addInputHandler([&] { trace.push_back("added"); }));  // from the next frame
+    }));
+    ids.push_back(director().addInputHandler([&] { trace.push_back("removed"); }));
+    ids.push_back(director().addInputHandler([&] { trace.push_back("last"); }));
+    EXPECT_EQ(director().addInputHandler(nullptr), 0);
+    EXPECT_EQ(stepTrace(), (Trace{"first", "last"}));
+    EXPECT_EQ(stepTrace(), (Trace{"last", "added"}));
+    for (int id : ids) director().removeInputHandler(id);
+}
+
 TEST_F(DirectorTest, FrameTimesComeFromTheClockWithinLimits) {
     Scene* s = Scene::create();
     Node* n = Node::create();
