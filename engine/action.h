@@ -51,9 +51,9 @@ private:
     bool _done = false;
     bool _stopped = false;
     // Kept by the action manager.
-    bool _scheduled = false;
     bool _begun = false;
-    uint64_t _run = 0;  // which of the manager's list slots holds this run
+    // While run by the manager: the number of its list slot's run; 0 otherwise.
+    uint64_t _run = 0;
     uint64_t _firstTick = 0;
     uint64_t _frozenBy = 0;
 };

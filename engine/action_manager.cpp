@@ -20,14 +20,14 @@ ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
     return it == _byTarget.end() ? nullptr : it->second;
 }
 
-bool ActionManager::Slot::live() const { return action->_scheduled && action->_run == run; }
+bool ActionManager::Slot::live() const { return action->_run == run; }
 
 bool ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) {
         log("runAction: %s", action ? "no target" : "null action");
         return false;
     }
-    if (action->_scheduled) {
+    if (action->_run != 0) {
         log("runAction: the action is already running");
         return false;
     }
@@ -39,7 +39,6 @@ bool ActionManager::addAction(Action* action, Node* target) {
         _byTarget.emplace(target, entry);
     }
     action->_target = target;
-    action->_scheduled = true;
     action->_begun = false;
     action->_run = ++_nextRun;
     action->_firstTick = _tick + 1;
@@ -54,7 +53,7 @@ bool ActionManager::addAction(Action* action, Node* target) {
 // Takes the action out of the running set. Entries are only marked here and
 // tidied by compact(), so no destructor runs in the middle of a change.
 void ActionManager::retire(TargetEntry& entry, Action& action) {
-    action._scheduled = false;
+    action._run = 0;
     _dirty = true;
     if (--entry.live == 0) {
         entry.removed = true;
@@ -64,7 +63,7 @@ void ActionManager::retire(TargetEntry& entry, Action& action) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action || !action->_scheduled) return;
+    if (!action || action->_run == 0) return;
     TargetEntry* entry = find(action->_target);
     if (!entry) return;
     RefPtr<Action> keep(action);
@@ -82,7 +81,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<RefPtr<Action>> stopped;
     for (const Slot& slot : entry->actions) {
         if (!slot.live()) continue;
-        slot.action->_scheduled = false;
+        slot.action->_run = 0;
         stopped.push_back(slot.action);
     }
     entry->live = 0;
@@ -152,7 +151,7 @@ void ActionManager::update(float dt) {
             }
             double left = action->advance(dt);
             // Unless it was stopped, or stopped and run again, meanwhile.
-            if (action->_scheduled && action->_run == run && left >= 0) retire(*entry, *action);
+            if (action->_run == run && left >= 0) retire(*entry, *action);
         }
     }
     _stepping = false;
@@ -193,7 +192,7 @@ void ActionManager::reset() {
     _byTarget.clear();
     for (auto& entry : old)
         for (const Slot& slot : entry->actions)
-            if (slot.live()) slot.action->_scheduled = false;
+            if (slot.live()) slot.action->_run = 0;
     _dirty = false;
     _stepping = false;
     old.clear();
