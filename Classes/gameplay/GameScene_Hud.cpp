@@ -273,8 +273,9 @@ void GameScene::RefreshPayItems() {
         payItemCountLabels[i]->setString(count == 0 ? "+" : std::to_string(count));
         if (i == static_cast<int>(PayItemKind::AutoWall) && count == 0) {
             if (holder) holder->setVisible(true);
-            const long long charge = std::max(1, meta->autoItemChargeTime);
-            autoItemGauge->setPercentage(static_cast<float>((charge - manager->GetRemainAutoItem()) * 100 / charge));
+            const float charge = static_cast<float>(std::max(1, meta->autoItemChargeTime));
+            const float remain = static_cast<float>(manager->GetRemainAutoItem());
+            autoItemGauge->setPercentage((charge - remain) * 100 / charge);
         }
     }
 }

@@ -297,6 +297,10 @@ TEST_F(Hud, LifeIconsFollowTheLivesAndPayItemsTheirCounts) {
     EXPECT_EQ(play->payItemCountLabels[2]->getString(), "5");
     EXPECT_TRUE(play->autoItemGauge->getParent()->isVisible());
     EXPECT_NEAR(play->autoItemGauge->getPercentage(), 50, 0.5f);
+    // The recharge moves the gauge by the second, not by the whole percent.
+    user->autoItemChargeEndTime = static_cast<int32_t>(engine::Clock::unixSeconds()) + 898;
+    play->Refresh_UI(0);
+    EXPECT_NEAR(play->autoItemGauge->getPercentage(), 200.f / 900.f, 1e-4);
     user->itemList[1] = 1;
     play->Refresh_UI(0);
     EXPECT_EQ(play->payItemCountLabels[1]->getString(), "1");
