@@ -190,6 +190,7 @@ void GameScene::InitPlayer() {
         v.x = (v.x > 0 ? 1.f : v.x < 0 ? -1.f : 0.f) * size.width / kPtm / 2;
         v.y = (v.y > 0 ? 1.f : v.y < 0 ? -1.f : 0.f) * size.height / kPtm / 2;
     }
+    PhysicsUtil::ShapesChanged(player->body());
 }
 
 void GameScene::TransPlayer(ItemKind from, ItemKind to) {

@@ -13,6 +13,10 @@ void PhysicsUtil::SetUnitMass(b2Body* body) {
     body->SetMassData(&mass);
 }
 
+void PhysicsUtil::ShapesChanged(b2Body* body) {
+    if (body) body->SetTransform(body->GetPosition(), body->GetAngle());
+}
+
 BodyGroup PhysicsUtil::GroupOf(const b2Fixture* fixture) {
     return static_cast<BodyGroup>(fixture->GetFilterData().groupIndex);
 }

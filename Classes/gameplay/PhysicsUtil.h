@@ -14,6 +14,10 @@ public:
     // body of density 0 always had. Call it again after every SetType to dynamic.
     static void SetUnitMass(b2Body* body);
     static BodyGroup GroupOf(const b2Fixture* fixture);
+    // After a fixture's shape was changed in place: the broad phase learns
+    // the new bounds at once. A step refreshes them only for bodies that are
+    // awake, and a resting paddle falls asleep.
+    static void ShapesChanged(b2Body* body);
     // A w x h metre box with its corner at the body's origin: density 1,
     // no friction, no restitution (blocks and their fragments).
     static void AddCornerBox(b2Body* body, float w, float h, BodyGroup group);

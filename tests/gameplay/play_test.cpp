@@ -284,6 +284,26 @@ TEST_F(Play, MagnetHoldsACaughtBallOnThePaddle) {
     EXPECT_NEAR(AngleOf(BodyOf(play->balls[0])->GetLinearVelocity()), aim, 1e-5);
 }
 
+TEST_F(Play, ThePaddleBackInItsBaseBoxMeetsBallsOnItsWholeWidth) {
+    WriteOneWaveStage(0, {{0, 17, Normal(0, 9)}});
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    // The short form's box, two thirds of the width, as its item leaves it.
+    b2Body* paddle = BodyOf(play->player);
+    auto* box = static_cast<b2PolygonShape*>(paddle->GetFixtureList()->GetShape());
+    for (int k = 0; k < box->m_count; ++k) box->m_vertices[k].x /= 1.5f;
+    play->MovePlayer({361, 0}, 0);
+    Frames(60);
+    ASSERT_FALSE(paddle->IsAwake());  // at rest long enough to sleep
+
+    play->InitPlayer();
+    // A ball landing on the part the base box has again bounces off it.
+    Throw(play, {361 + 72, 400}, b2Vec2(0, -21));
+    ASSERT_GT(FramesUntil([&] { return play->balls.empty() || BodyOf(play->balls[0])->GetLinearVelocity().y > 0; }, 40),
+              0);
+    EXPECT_EQ(play->balls.size(), 1u);
+}
+
 TEST_F(Play, ShadowPaddlesFollowOnlyWhileActive) {
     WriteOneWaveStage(0, {{0, 17, Normal(0, 9)}});
     GameScene* play = Start(GameMode::Stage, 1);
