@@ -137,6 +137,10 @@ public:
     bool resultWon = false;
     int resultGold = 0;
     int resultStars = 0;
+    // Set once an exit has scheduled the scene change: the play is leaving and
+    // the flow takes no further step (a versus match plays on under the exit
+    // for its 0.4 s, and must not reach a result or leave a second time).
+    bool isLeaving = false;
     // Every step the flow was asked for, in order (action, value), for
     // readers that follow a play from outside (the headless playthrough).
     std::vector<std::pair<GameAction, int>> gameActionLog;

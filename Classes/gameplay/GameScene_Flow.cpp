@@ -117,6 +117,7 @@ bool GameScene::AddEndlessWave(int wave) {
 }
 
 void GameScene::RunGameAction(GameAction action, int value) {
+    if (isLeaving) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
     AudioManager* audio = AudioManager::GetInstance();
     gameActionLog.emplace_back(action, value);

@@ -153,6 +153,7 @@ void GameScene::CountTowardAd(int counter) {
 }
 
 void GameScene::ChangeSceneLater(std::function<engine::Scene*()> next) {
+    isLeaving = true;
     runAction(engine::Sequence::create(
         engine::Delay::create(MetaInfo::GetInstance()->sceneChangeDelay),
         engine::Call::create([next = std::move(next)] {

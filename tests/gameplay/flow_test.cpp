@@ -365,9 +365,29 @@ TEST_F(Flow, ThePauseOffersToQuitAndYesLeavesForTheMenu) {
         EXPECT_EQ(HostCalls(83), 1);
         EXPECT_EQ(HostCalls(80), mode == GameMode::Stage ? 1 : 0);  // the mid-screen ad
         EXPECT_EQ(HostCalls(81), 1);
+        Step();  // yes: the play leaves 0.4 s later
+        // A match plays on under the exit, but the host's word no longer ends it.
+        HostMessage('u');
+        Frames(5);
+        EXPECT_NE(play->playState, PlayState::Result);
+        EXPECT_EQ(HostCalls(42), 0);  // no result saved
         ASSERT_GT(FramesUntil([] { return AtMainMenu(); }, 60), 0);
-        EXPECT_EQ(HostCalls(28), mode == GameMode::Multi ? 1 : 0);  // leaving the match
+        EXPECT_EQ(HostCalls(28), mode == GameMode::Multi ? 1 : 0);  // leaving the match, once
     }
+}
+
+TEST_F(Flow, AnInvitationOverAPausedPlayReleasesItsHold) {
+    WriteOneWaveStage(0, {{0, 17, Normal(0, 9)}});
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    play->OnClick_Pause(nullptr);
+    ASSERT_TRUE(PopupOver<GamePausePopup>(play));
+    HostMessage('n');  // the popups go before they answer
+    EXPECT_EQ(PopupOver<GamePausePopup>(play), nullptr);
+    EXPECT_FALSE(engine::EventDispatcher::isPaused(play));
+    const float start = play->playTime;
+    Frames(30);
+    EXPECT_NEAR(play->playTime - start, 0.5f, 1e-3);
 }
 
 TEST_F(Flow, AHostPauseOverAHeldPlayOnlyWritesTheLog) {
