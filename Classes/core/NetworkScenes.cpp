@@ -63,5 +63,11 @@ void NetworkManager::ReceiveInvite() {
                                                      children.end());
     for (const auto& popup : popups) scene->removeChild(popup.get(), true);
     // The popups paused the layer under them; with them gone it listens again.
-    if (scene->getChildrenCount() > 1) director.dispatcher().resumeListeners(scene->getChildren()[1], true);
+    // A play they held is released the way their close would have released it.
+    if (scene->getChildrenCount() < 2) return;
+    engine::Node* layer = scene->getChildren()[1];
+    if (auto* play = dynamic_cast<GameScene*>(layer))
+        play->OnResume();
+    else
+        director.dispatcher().resumeListeners(layer, true);
 }

@@ -49,14 +49,6 @@ T* RecordOf(engine::BodySprite* sprite) {
 
 Vec2 BodyPixels(const b2Body* body) { return {body->GetPosition().x * kPtm, body->GetPosition().y * kPtm}; }
 
-// The C library's generator as the standard shuffle's source.
-struct CrtRandom {
-    using result_type = unsigned;
-    static constexpr unsigned min() { return 0; }
-    static constexpr unsigned max() { return RAND_MAX; }
-    unsigned operator()() { return static_cast<unsigned>(engine::crt::rand()); }
-};
-
 }  // namespace
 
 Vec2 GameScene::RevisionAngle(Vec2 direction) {
@@ -152,7 +144,7 @@ void GameScene::update(float dt) {
         if (enemySpawnTimer < 0) {
             enemySpawnTimer += meta->enemySpawnInterval;
             std::array<int, 5> order{0, 1, 2, 3, 4};
-            std::shuffle(order.begin(), order.end(), CrtRandom{});
+            std::shuffle(order.begin(), order.end(), engine::crt::RandEngine{});
             for (int kind : order) {
                 if (!enemyKinds[kind]) continue;
                 const float x = engine::random::real(meta->enemySize.width, meta->fieldSize.width - meta->enemySize.width);
