@@ -8,7 +8,7 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;
     bool takesValue;
     // False with `error` set when the value is bad.
@@ -43,7 +43,7 @@ bool parseMode(const std::string& text, int& out) {
     return false;
 }
 
-const OptionSpec kOptions[] = {
+const OptionRule kOptions[] = {
     {"--headless", false,
      [](DesktopOptions& o, const std::string&, std::string&) {
          o.headless = true;
@@ -132,24 +132,24 @@ ParsedOptions parseOptions(int argc, const char* const* argv, DesktopOptions def
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptions)
-            if (s.name == name) spec = &s;
-        if (!spec) {
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& s : kOptions)
+            if (s.name == name) rule = &s;
+        if (!rule) {
             result.error = "unknown option: " + arg;
             return result;
         }
-        if (spec->takesValue && !inlineValue) {
+        if (rule->takesValue && !inlineValue) {
             if (i + 1 >= argc) {
                 result.error = name + " needs a value";
                 return result;
             }
             value = argv[++i];
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!rule->takesValue && inlineValue) {
             result.error = name + " takes no value";
             return result;
         }
-        if (!spec->apply(result.options, value, result.error)) return result;
+        if (!rule->apply(result.options, value, result.error)) return result;
     }
     result.ok = true;
     return result;

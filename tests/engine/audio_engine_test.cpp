@@ -21,7 +21,7 @@ Bytes asBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 TEST(Wav, ReadsPcmHeadersAndTheirLength) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavSpec wav;
         double duration;
     };
     const Case cases[] = {
@@ -35,11 +35,11 @@ TEST(Wav, ReadsPcmHeadersAndTheirLength) {
         {"streamed, size unknown", {1, 1000, 16, 300, 1, 1, false, 0xFFFFFFFF}, 0.3},
     };
     for (const Case& c : cases) {
-        std::optional<WavInfo> info = parseWav(asBytes(wavBytes(c.spec)));
+        std::optional<WavInfo> info = parseWav(asBytes(wavBytes(c.wav)));
         ASSERT_TRUE(info) << c.what;
         EXPECT_NEAR(info->duration, c.duration, 1e-9) << c.what;
-        EXPECT_EQ(info->channels, c.spec.channels) << c.what;
-        EXPECT_EQ(info->sampleRate, c.spec.rate) << c.what;
+        EXPECT_EQ(info->channels, c.wav.channels) << c.what;
+        EXPECT_EQ(info->sampleRate, c.wav.rate) << c.what;
     }
 }
 
