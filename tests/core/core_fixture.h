@@ -1,10 +1,7 @@
 #pragma once
 // A fresh resource root and writable directory per test, and small file helpers.
 
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_utils.h"
+#include "support/file_size_limit.h"
 
 namespace coretest {
 
@@ -47,15 +45,7 @@ protected:
     // fail even for root.
     template <class F>
     static auto withFileSizeLimit(rlim_t limit, F fn) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit tiny = saved;
-        tiny.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-        auto result = fn();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        return result;
+        return testsupport::withFileSizeLimit(limit, fn);
     }
 
     fs::path base, assets, writable;

@@ -1,6 +1,3 @@
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -11,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/ref_ptr.h"
 #include "engine/release_pool.h"
+#include "support/file_size_limit.h"
 
 namespace engine {
 namespace {
@@ -130,15 +128,8 @@ TEST_F(Files, WriteReplacesWholeAndLeavesNoTemporaryFile) {
 
 TEST_F(Files, FailedWriteKeepsThePreviousFile) {
     ASSERT_TRUE(FileUtils::writeString("f", "old"));
-    // Works as root too: the file-size limit makes the write itself fail.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 8;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    bool written = FileUtils::writeString("f", std::string(100, 'n'));
-    setrlimit(RLIMIT_FSIZE, &saved);
+    bool written =
+        testsupport::withFileSizeLimit(8, [] { return FileUtils::writeString("f", std::string(100, 'n')); });
     EXPECT_FALSE(written);
     EXPECT_EQ(FileUtils::readString("f"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);

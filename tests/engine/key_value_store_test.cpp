@@ -1,7 +1,5 @@
-#include <sys/resource.h>
 #include <tinyxml2.h>
 
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include "engine/file_utils.h"
 #include "engine/key_value_store.h"
 #include "media_fixtures.h"
+#include "support/file_size_limit.h"
 
 namespace engine {
 namespace {
@@ -122,15 +121,7 @@ TEST_F(Store, UnreadableFilesCountAsEmptyAndAreReplacedOnTheNextSet) {
 TEST_F(Store, AFailedWriteKeepsTheValueInMemoryAndTheOldFile) {
     ASSERT_TRUE(KeyValueStore::setString("GDPR_COUNTRY", "DE"));
     std::string before = FileUtils::readString(file());
-    // The file-size limit makes the write fail, as root too.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    bool written = KeyValueStore::setString("GDPR_COUNTRY", "IT");
-    setrlimit(RLIMIT_FSIZE, &saved);
+    bool written = testsupport::withFileSizeLimit(16, [] { return KeyValueStore::setString("GDPR_COUNTRY", "IT"); });
     EXPECT_FALSE(written);
     EXPECT_EQ(KeyValueStore::getString("GDPR_COUNTRY"), "IT");
     EXPECT_EQ(FileUtils::readString(file()), before);
