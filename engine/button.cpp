@@ -30,10 +30,11 @@ bool Button::init(std::string_view normal, std::string_view pressed, std::string
     _listener->setSwallow(true);
     // The dispatcher keeps the button alive while it calls these.
     _listener->began = [this](Touch* touch, Event*) {
-        if (!_enabled || !contains(touch)) return false;
-        _touchInside = true;
+        // A new touch means no earlier one is still claimed: a press whose
+        // end never reached the button (hidden or paused meanwhile) ends here.
+        _touchInside = _enabled && contains(touch);
         refreshLook();
-        return true;
+        return _touchInside;
     };
     _listener->moved = [this](Touch* touch, Event*) {
         _touchInside = _enabled && contains(touch);
@@ -92,6 +93,13 @@ void Button::setEnabled(bool enabled) {
     _enabled = enabled;
     if (!enabled) _touchInside = false;
     refreshLook();
+}
+
+void Button::onExit() {
+    // The dispatcher drops the claim of a node that leaves; so does the look.
+    _touchInside = false;
+    refreshLook();
+    CompositeNode::onExit();
 }
 
 void Button::setContentSize(const Size& size) {

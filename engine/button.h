@@ -60,6 +60,7 @@ public:
     // An explicit size is kept (images stretch to it); otherwise the size
     // follows the normal image.
     void setContentSize(const Size& size) override;
+    void onExit() override;
 
 private:
     void setImage(Sprite* image, bool* present, std::string_view name, Res res);

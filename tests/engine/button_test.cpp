@@ -117,6 +117,29 @@ TEST_F(ButtonTest, DisabledOrHiddenButtonsClaimNothing) {
     EXPECT_TRUE(b->normalImage()->isVisible());
     b->setEnabled(true);
 
+    // Hidden or detached while held, the button loses the claim and with it
+    // the press: at once when it leaves, by the next touch when hidden.
+    h.touchDown(360, 640);
+    h.step();
+    b->setVisible(false);
+    h.touchUp(360, 640);
+    h.step();
+    b->setVisible(true);
+    tap(100, 100);
+    EXPECT_FALSE(b->isPressed());
+    EXPECT_TRUE(b->normalImage()->isVisible());
+    EXPECT_FALSE(b->pressedImage()->isVisible());
+    RefPtr<Button> keep(b);
+    h.touchDown(360, 640);
+    h.step();
+    b->removeFromParent(false);
+    h.touchUp(360, 640);
+    h.step();
+    scene->addChild(b);
+    EXPECT_FALSE(b->isPressed());
+    EXPECT_TRUE(b->normalImage()->isVisible());
+    EXPECT_EQ(take(), (std::vector<std::string>{"floor"}));
+
     b->setVisible(false);
     tap(360, 640);
     EXPECT_EQ(take(), (std::vector<std::string>{"floor"}));
