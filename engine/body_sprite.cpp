@@ -65,7 +65,9 @@ void BodySprite::setPtmRatio(float pixelsPerMetre) {
 
 bool BodySprite::canMoveBody() const {
     if (!_body->GetWorld()->IsLocked()) return true;
-    logMissingOnce("body move outside the world step", "BodySprite");
+    static bool logged = false;
+    if (!logged) log("BodySprite: a body cannot be moved while its world steps; the move is dropped");
+    logged = true;
     return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/actions.h"
 #include "engine/body_sprite.h"
+#include "engine/headless/log_capture.h"
 #include "engine/ref_ptr.h"
 #include "engine/sprite_frame_cache.h"
 #include "fx_fixture.h"
@@ -72,6 +73,28 @@ TEST_F(BodySpriteTest, PlacementAndRotationWriteThroughBothWays) {
     body->SetLinearVelocity({4.f, 0.f});
     world.Step(0.25f, 6, 2);
     EXPECT_NEAR(sprite->getPosition().x, 96.f + 32.f, 1e-3);
+
+    // Box2D refuses moves while its world steps: placing the sprite from a
+    // contact callback is dropped, and said once.
+    struct MoveOnContact : b2ContactListener {
+        BodySprite* sprite = nullptr;
+        void BeginContact(b2Contact*) override {
+            sprite->setPosition(0.f, 0.f);
+            sprite->setRotation(45.f);
+        }
+    } mover;
+    mover.sprite = sprite;
+    world.SetContactListener(&mover);
+    b2Body* wall = makeBody(b2_staticBody, {5.5f, 10.f});
+    testing::LogCapture log;
+    body->SetLinearVelocity({40.f, 0.f});
+    for (int i = 0; i < 30; ++i) world.Step(1.f / 60, 6, 2);
+    world.SetContactListener(nullptr);
+    EXPECT_GT(body->GetPosition().x, 3.5f);
+    EXPECT_NEAR(body->GetAngle(), 0.f, 0.5f);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("while its world steps"));
+    world.DestroyBody(wall);
 }
 
 TEST_F(BodySpriteTest, MoveAndRotateActionsMoveKinematicAndStaticBodies) {
