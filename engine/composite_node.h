@@ -4,8 +4,10 @@
 // kept out of its children, so getChildren() holds only what callers added.
 // Parts are retained, placed in the owner's space, enter, exit and are
 // cleaned up with the owner (so their actions run), and take the owner's
-// displayed opacity and colour when it cascades. They are drawn under the
-// children, in the order added.
+// displayed opacity and colour when it cascades. They are the node's own
+// look and are drawn where the node itself is, in the order added: over its
+// negative-z children and under the others (a gauge's frame at z -1 stays
+// under its bar).
 
 #include <vector>
 
