@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/FileManager.h"
+#include "core/MetaInfo.h"
 #include "engine/file_utils.h"
 #include "engine/random.h"
 
@@ -16,10 +17,6 @@ namespace {
 
 constexpr int kFirstBossStage = 20;
 constexpr int kBossStageStep = 10;
-constexpr int kBossScore = 500;
-constexpr int kNormalScore = 50;
-constexpr int kBombScore = 20;
-constexpr int kMissileScore = 30;
 // The boss hangs at y 820 of the field; the biggest one reaches down to 680.
 // The board starts at y 306, so blocks of a boss map stay below 374 pixels.
 constexpr int kBossClearance = 374;
@@ -397,12 +394,13 @@ bool IsCountedBlock(int value) {
 }
 
 int ClearScore(const MapFileData& map) {
-    if (map.BossHp > 0) return kBossScore;
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    if (map.BossHp > 0) return meta->bossScore;
     int score = 0;
     for (int v : map.blockValue) {
-        if (BlockValue::IsKind(v, BlockValue::Normal)) score += kNormalScore;
-        else if (BlockValue::IsKind(v, BlockValue::Bomb)) score += kBombScore;
-        else if (BlockValue::IsKind(v, BlockValue::Missile)) score += kMissileScore;
+        if (BlockValue::IsKind(v, BlockValue::Normal)) score += meta->normalBlockScore;
+        else if (BlockValue::IsKind(v, BlockValue::Bomb)) score += meta->bombBlockScore;
+        else if (BlockValue::IsKind(v, BlockValue::Missile)) score += meta->missileBlockScore;
     }
     return score;
 }
