@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/scene.h"
+#include "engine/actions/actions.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/application.h"
-#include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/scene.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/platform/file_utils.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
 #include "headless_play.h"
 #include "options.h"
 

@@ -10,9 +10,9 @@
 #include <box2d/box2d.h>
 
 #include "core/MetaInfo.h"
-#include "engine/body_sprite.h"
-#include "engine/director.h"
-#include "engine/gl_view.h"
+#include "engine/nodes/body_sprite.h"
+#include "engine/scene/director.h"
+#include "engine/scene/gl_view.h"
 #include "gameplay/AimAngle.h"
 #include "gameplay/BlockStatus.h"
 #include "gameplay/GameScene.h"

@@ -6,9 +6,9 @@
 // part of the paddle that sends it back toward a block still standing; a ball
 // held on the paddle is launched by lifting the finger.
 
-#include "engine/event_dispatcher.h"
-#include "engine/ref_ptr.h"
-#include "engine/types.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/base/types.h"
 
 class GameScene;
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "autopilot.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "engine/headless/headless_loop.h"
-#include "engine/release_pool.h"
-#include "engine/scene.h"
-#include "engine/transition.h"
+#include "engine/base/release_pool.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transition.h"
 #include "gameplay/GameScene.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ref_ptr.h"
+#include "engine/base/ref_ptr.h"
 #include "gameplay/GameTypes.h"
 
 class Autopilot;

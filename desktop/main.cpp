@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "engine/application.h"
-#include "engine/file_utils.h"
+#include "engine/scene/application.h"
+#include "engine/platform/file_utils.h"
 #include "engine/headless/headless_loop.h"
 #include "headless_play.h"
 #include "options.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/AppDelegate.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace {
 std::unique_ptr<AppDelegate> appDelegate;

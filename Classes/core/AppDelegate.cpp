@@ -1,9 +1,9 @@
 #include "core/AppDelegate.h"
 
 #include "core/MainManager.h"
-#include "engine/director.h"
-#include "engine/gl_view.h"
-#include "engine/scene.h"
+#include "engine/scene/director.h"
+#include "engine/scene/gl_view.h"
+#include "engine/scene/scene.h"
 #include "frontend/AgreeScene.h"
 #include "frontend/GdprManager.h"
 #include "frontend/GdprScene.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The application delegate: the engine's application object for this game.
 
-#include "engine/application.h"
+#include "engine/scene/application.h"
 
 class AppDelegate : public engine::Application {
 public:

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/action_basic.h"
-#include "engine/action_composite.h"
-#include "engine/audio_engine.h"
-#include "engine/node.h"
+#include "engine/actions/action_basic.h"
+#include "engine/actions/action_composite.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/scene/node.h"
 
 using engine::AudioEngine;
 

@@ -8,7 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "engine/file_utils.h"
+#include "engine/platform/file_utils.h"
 
 using engine::Bytes;
 using engine::FileUtils;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/NetworkManager.h"
-#include "engine/jni_export.h"
-#include "engine/jni_helper.h"
-#include "engine/log.h"
+#include "engine/platform/jni_export.h"
+#include "engine/platform/jni_helper.h"
+#include "engine/base/log.h"
 
 using engine::JniHelper;
 

@@ -11,11 +11,11 @@
 #include "core/NetworkManager.h"
 #include "core/TextManager.h"
 #include "core/UUIDGenerator.h"
-#include "engine/clock.h"
-#include "engine/crt.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/base/clock.h"
+#include "engine/base/crt.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/nodes/sprite_frame_cache.h"
 
 namespace {
 

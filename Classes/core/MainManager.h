@@ -12,7 +12,7 @@
 #include "core/HardwareInfo.h"
 #include "core/TemplateSingleton.h"
 #include "core/UserInfo.h"
-#include "engine/types.h"
+#include "engine/base/types.h"
 
 // First argument of an achievement report.
 struct achievementType {

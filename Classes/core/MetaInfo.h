@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/TemplateSingleton.h"
-#include "engine/types.h"
+#include "engine/base/types.h"
 
 class MetaInfo : public TemplateSingleton<MetaInfo> {
 public:

@@ -8,8 +8,8 @@
 #include "core/MainManager.h"
 #include "core/MetaInfo.h"
 #include "core/SavedGame.h"
-#include "engine/jni_helper.h"
-#include "engine/log.h"
+#include "engine/platform/jni_helper.h"
+#include "engine/base/log.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/TemplateSingleton.h"
-#include "engine/types.h"
+#include "engine/base/types.h"
 
 namespace engine {
 class Ref;

@@ -7,11 +7,11 @@
 #include "core/FileManager.h"
 #include "core/MapFileData.h"
 #include "core/NetworkManager.h"
-#include "engine/action_basic.h"
-#include "engine/action_composite.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/ref_ptr.h"
+#include "engine/actions/action_basic.h"
+#include "engine/actions/action_composite.h"
+#include "engine/scene/director.h"
+#include "engine/base/log.h"
+#include "engine/base/ref_ptr.h"
 #include "gameplay/GameScene.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The first-run terms scene (placeholder until the front end builds it: it shows nothing and waits).
 
-#include "engine/layer.h"
-#include "engine/scene.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
 
 class AgreeScene : public engine::Layer {
 public:

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 #include "gameplay/GameTypes.h"
 
 class ContinuePopup : public engine::Layer {

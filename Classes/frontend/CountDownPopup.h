@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 
 class CountDownPopup : public engine::Layer {
 public:

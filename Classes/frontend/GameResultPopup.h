@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 #include "gameplay/GameTypes.h"
 
 class GameResultPopup : public engine::Layer {

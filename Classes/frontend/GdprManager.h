@@ -2,7 +2,7 @@
 // The consent manager (placeholder until the front end builds the consent
 // flow: consent is never due, and the flags stay as they are set).
 
-#include "engine/ref.h"
+#include "engine/base/ref.h"
 
 class GdprManager : public engine::Ref {
 public:

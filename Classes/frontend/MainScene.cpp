@@ -1,6 +1,6 @@
 #include "frontend/MainScene.h"
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 engine::Scene* MainScene::createScene() {
     engine::Scene* scene = engine::Scene::create();

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu. For now an empty scene that the play returns to.
 
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 
 namespace engine {
 class Scene;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 
 // The button layouts of the message box.
 enum class MessagePopupBtnType : int32_t {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/action_basic.h"
+#include "engine/actions/action_basic.h"
 
 namespace PopupPlaceholder {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 #include "gameplay/GameTypes.h"
 
 class WaveNoticePopup : public engine::Layer {

@@ -2,7 +2,7 @@
 // The record of one block, carried as user data by its body and, by value,
 // by the queue of blocks waiting for their wave.
 
-#include "engine/types.h"
+#include "engine/base/types.h"
 #include "gameplay/GameTypes.h"
 
 struct BlockStatus {

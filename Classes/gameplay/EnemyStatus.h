@@ -1,7 +1,7 @@
 #pragma once
 // The records of obstacles and bosses.
 
-#include "engine/types.h"
+#include "engine/base/types.h"
 #include "gameplay/GameTypes.h"
 
 struct EnemyStatus {

@@ -20,10 +20,10 @@
 
 #include <box2d/b2_math.h>
 
-#include "engine/action_manager.h"
-#include "engine/layer.h"
-#include "engine/scheduler.h"
-#include "engine/types.h"
+#include "engine/actions/action_manager.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scheduler.h"
+#include "engine/base/types.h"
 #include "gameplay/BlockStatus.h"
 #include "gameplay/GameTypes.h"
 #include "gameplay/MyContactListener.h"

@@ -9,12 +9,12 @@
 
 #include "core/AudioManager.h"
 #include "core/MetaInfo.h"
-#include "engine/actions.h"
-#include "engine/body_sprite.h"
-#include "engine/random.h"
-#include "engine/skeleton_node.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/actions/actions.h"
+#include "engine/nodes/body_sprite.h"
+#include "engine/base/random.h"
+#include "engine/nodes/skeleton_node.h"
+#include "engine/nodes/sprite.h"
+#include "engine/nodes/sprite_frame_cache.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 

@@ -12,10 +12,10 @@
 #include "core/MainManager.h"
 #include "core/MetaInfo.h"
 #include "core/MyUtil.h"
-#include "engine/actions.h"
-#include "engine/label.h"
-#include "engine/progress_timer.h"
-#include "engine/sprite.h"
+#include "engine/actions/actions.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/progress_timer.h"
+#include "engine/nodes/sprite.h"
 #include "gameplay/GameScene.h"
 
 using engine::Size;

@@ -13,9 +13,9 @@
 #include "core/MetaInfo.h"
 #include "core/NetworkManager.h"
 #include "core/StageFileData.h"
-#include "engine/body_sprite.h"
-#include "engine/random.h"
-#include "engine/sprite.h"
+#include "engine/nodes/body_sprite.h"
+#include "engine/base/random.h"
+#include "engine/nodes/sprite.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 

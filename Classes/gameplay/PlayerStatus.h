@@ -3,7 +3,7 @@
 
 #include <box2d/b2_math.h>
 
-#include "engine/types.h"
+#include "engine/base/types.h"
 
 struct PlayerStatus {
     bool isMagnet = false;      // a ball landing on the paddle is caught and held

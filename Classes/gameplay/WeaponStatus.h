@@ -1,7 +1,7 @@
 #pragma once
 // The records of bullets, homing rockets and the target bodies rockets fly to.
 
-#include "engine/types.h"
+#include "engine/base/types.h"
 
 struct BulletStatus {
     bool isSpent = false;    // stopped by what it hit; the next frame removes it

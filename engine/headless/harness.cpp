@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/gl_view.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/scene/director.h"
+#include "engine/platform/file_utils.h"
+#include "engine/scene/gl_view.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
 
 // Engine tests bring their own application and do not link the game's entry.
 #pragma weak engine_app_init

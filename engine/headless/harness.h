@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/application.h"
-#include "engine/clock.h"
-#include "engine/key_code.h"
-#include "engine/types.h"
+#include "engine/scene/application.h"
+#include "engine/base/clock.h"
+#include "engine/scene/key_code.h"
+#include "engine/base/types.h"
 
 namespace engine {
 class Scene;

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "engine/application.h"
-#include "engine/clock.h"
-#include "engine/director.h"
+#include "engine/scene/application.h"
+#include "engine/base/clock.h"
+#include "engine/scene/director.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace engine::testing {
 

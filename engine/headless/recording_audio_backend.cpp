@@ -1,6 +1,6 @@
 #include "engine/headless/recording_audio_backend.h"
 
-#include "engine/file_utils.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine {
 

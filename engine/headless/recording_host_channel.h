@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/host_channel.h"
+#include "engine/platform/host_channel.h"
 
 namespace engine::testing {
 

@@ -1,6 +1,6 @@
 #include "engine/headless/silent_audio_backend.h"
 
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_backend.h"
+#include "engine/audio/audio_backend.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 
 #include "core/AudioManager.h"
 #include "core_fixture.h"
-#include "engine/audio_engine.h"
-#include "engine/director.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/scene/director.h"
 #include "engine/headless/harness.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "engine/headless/recording_audio_backend.h"
 #include "engine/media_fixtures.h"
 

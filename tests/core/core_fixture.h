@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/file_utils.h"
+#include "engine/platform/file_utils.h"
 #include "support/file_size_limit.h"
 
 namespace coretest {

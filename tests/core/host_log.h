@@ -7,7 +7,7 @@
 
 #include "core/NetworkManager.h"
 #include "engine/headless/recording_host_channel.h"
-#include "engine/jni_helper.h"
+#include "engine/platform/jni_helper.h"
 
 namespace coretest {
 

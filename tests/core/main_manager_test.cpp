@@ -5,9 +5,9 @@
 #include "core/MainManager.h"
 #include "core/TextManager.h"
 #include "core_fixture.h"
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "host_log.h"
 
 namespace coretest {

@@ -11,9 +11,9 @@
 #include "core/MetaInfo.h"
 #include "core/NetworkManager.h"
 #include "core_fixture.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/ref.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/base/ref.h"
 #include "host_log.h"
 #include "sender_table.h"
 

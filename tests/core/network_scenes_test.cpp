@@ -3,11 +3,11 @@
 
 #include "core/NetworkManager.h"
 #include "core_fixture.h"
-#include "engine/action_basic.h"
-#include "engine/director.h"
+#include "engine/actions/action_basic.h"
+#include "engine/scene/director.h"
 #include "engine/headless/harness.h"
-#include "engine/layer.h"
-#include "engine/scene.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
 #include "gameplay/GameScene.h"
 #include "host_log.h"
 

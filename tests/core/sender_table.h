@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/NetworkManager.h"
-#include "engine/random.h"
+#include "engine/base/random.h"
 
 namespace coretest {
 

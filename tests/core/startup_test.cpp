@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "core/MainManager.h"
-#include "engine/audio_engine.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/headless/recording_audio_backend.h"
 #include "engine/media_fixtures.h"
 #include "core_fixture.h"
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
 #include "host_log.h"
 
 namespace coretest {

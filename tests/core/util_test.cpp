@@ -8,7 +8,7 @@
 #include "core/MetaInfo.h"
 #include "core/MyUtil.h"
 #include "core/UUIDGenerator.h"
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/actions.h"
-#include "engine/event_dispatcher.h"
-#include "engine/event_listener.h"
+#include "engine/actions/actions.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/event_listener.h"
 #include "kernel_fixture.h"
 
 namespace engine {

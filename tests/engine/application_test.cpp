@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "engine/application.h"
-#include "engine/director.h"
-#include "engine/event_listener.h"
-#include "engine/file_utils.h"
-#include "engine/gl_view.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_listener.h"
+#include "engine/platform/file_utils.h"
+#include "engine/scene/gl_view.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/headless_loop.h"
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 
 namespace engine {
 namespace {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/audio_engine.h"
-#include "engine/clock.h"
-#include "engine/file_utils.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/clock.h"
+#include "engine/platform/file_utils.h"
 #include "engine/headless/recording_audio_backend.h"
-#include "engine/wav.h"
+#include "engine/audio/wav.h"
 #include "media_fixtures.h"
 
 namespace engine {

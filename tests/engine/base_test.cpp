@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/file_utils.h"
-#include "engine/random.h"
-#include "engine/ref_ptr.h"
-#include "engine/release_pool.h"
+#include "engine/platform/file_utils.h"
+#include "engine/base/random.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/base/release_pool.h"
 #include "support/file_size_limit.h"
 
 namespace engine {

@@ -5,11 +5,11 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "engine/actions.h"
-#include "engine/body_sprite.h"
+#include "engine/actions/actions.h"
+#include "engine/nodes/body_sprite.h"
 #include "engine/headless/log_capture.h"
-#include "engine/ref_ptr.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/nodes/sprite_frame_cache.h"
 #include "fx_fixture.h"
 
 namespace engine {

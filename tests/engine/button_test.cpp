@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/actions.h"
-#include "engine/button.h"
-#include "engine/event_dispatcher.h"
-#include "engine/ref_ptr.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/actions/actions.h"
+#include "engine/ui/button.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/nodes/sprite_frame_cache.h"
 #include "fx_fixture.h"
 #include "media_fixtures.h"
 

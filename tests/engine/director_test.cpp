@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/action_basic.h"
-#include "engine/action_composite.h"
-#include "engine/event_dispatcher.h"
-#include "engine/event_listener.h"
+#include "engine/actions/action_basic.h"
+#include "engine/actions/action_composite.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/event_listener.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/log_capture.h"
-#include "engine/layer.h"
-#include "engine/release_pool.h"
+#include "engine/scene/layer.h"
+#include "engine/base/release_pool.h"
 #include "kernel_fixture.h"
 
 namespace engine {

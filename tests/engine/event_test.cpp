@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/event_dispatcher.h"
-#include "engine/event_listener.h"
-#include "engine/layer.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/event_listener.h"
+#include "engine/scene/layer.h"
 #include "kernel_fixture.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/file_utils.h"
-#include "engine/scheduler.h"
+#include "engine/platform/file_utils.h"
+#include "engine/scene/scheduler.h"
 #include "kernel_fixture.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/file_utils.h"
-#include "engine/image.h"
-#include "engine/release_pool.h"
-#include "engine/texture.h"
+#include "engine/platform/file_utils.h"
+#include "engine/nodes/image.h"
+#include "engine/base/release_pool.h"
+#include "engine/nodes/texture.h"
 #include "media_fixtures.h"
 
 namespace engine {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/headless/recording_host_channel.h"
-#include "engine/jni_helper.h"
-#include "engine/jni_signature.h"
-#include "engine/log.h"
-#include "engine/modified_utf8.h"
+#include "engine/platform/jni_helper.h"
+#include "engine/platform/jni_signature.h"
+#include "engine/base/log.h"
+#include "engine/platform/modified_utf8.h"
 
 namespace engine {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "engine/headless/harness.h"
-#include "engine/node.h"
-#include "engine/scene.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 

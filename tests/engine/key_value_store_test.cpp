@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "engine/file_utils.h"
-#include "engine/key_value_store.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/key_value_store.h"
 #include "media_fixtures.h"
 #include "support/file_size_limit.h"
 

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/file_utils.h"
-#include "engine/log.h"
+#include "engine/platform/file_utils.h"
+#include "engine/base/log.h"
 
 namespace engine::testing_media {
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/actions.h"
-#include "engine/audio_engine.h"
-#include "engine/color_layer.h"
-#include "engine/event_dispatcher.h"
-#include "engine/event_listener.h"
+#include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/nodes/color_layer.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/event_listener.h"
 #include "engine/headless/recording_audio_backend.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/nodes/sprite.h"
+#include "engine/nodes/sprite_frame_cache.h"
 #include "kernel_fixture.h"
 #include "media_fixtures.h"
 

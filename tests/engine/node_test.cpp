@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/action_basic.h"
-#include "engine/action_composite.h"
-#include "engine/action_transform.h"
-#include "engine/event_dispatcher.h"
-#include "engine/event_listener.h"
+#include "engine/actions/action_basic.h"
+#include "engine/actions/action_composite.h"
+#include "engine/actions/action_transform.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/event_listener.h"
 #include "engine/headless/log_capture.h"
 #include "kernel_fixture.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/particle_emitter.h"
-#include "engine/ref_ptr.h"
-#include "engine/scheduler.h"
+#include "engine/nodes/particle_emitter.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/scene/scheduler.h"
 #include "fx_fixture.h"
 
 namespace engine {

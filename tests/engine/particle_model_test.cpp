@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/particle_model.h"
+#include "engine/nodes/particle_model.h"
 
 namespace engine {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/actions.h"
-#include "engine/progress_timer.h"
-#include "engine/ref_ptr.h"
+#include "engine/actions/actions.h"
+#include "engine/nodes/progress_timer.h"
+#include "engine/base/ref_ptr.h"
 #include "fx_fixture.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/actions.h"
-#include "engine/scheduler.h"
+#include "engine/actions/actions.h"
+#include "engine/scene/scheduler.h"
 #include "kernel_fixture.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/skeleton_durations.h"
+#include "engine/platform/file_utils.h"
+#include "engine/base/log.h"
+#include "engine/nodes/skeleton_durations.h"
 #include "fx_fixture.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ref_ptr.h"
-#include "engine/scheduler.h"
-#include "engine/skeleton_node.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/scene/scheduler.h"
+#include "engine/nodes/skeleton_node.h"
 #include "fx_fixture.h"
 
 namespace engine {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/label.h"
-#include "engine/release_pool.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frame_cache.h"
-#include "engine/texture.h"
+#include "engine/nodes/label.h"
+#include "engine/base/release_pool.h"
+#include "engine/nodes/sprite.h"
+#include "engine/nodes/sprite_frame_cache.h"
+#include "engine/nodes/texture.h"
 #include "media_fixtures.h"
 
 namespace engine {

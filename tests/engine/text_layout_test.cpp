@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/bitmap_font.h"
-#include "engine/file_utils.h"
-#include "engine/text_layout.h"
-#include "engine/utf8.h"
+#include "engine/nodes/bitmap_font.h"
+#include "engine/platform/file_utils.h"
+#include "engine/nodes/text_layout.h"
+#include "engine/base/utf8.h"
 #include "media_fixtures.h"
 
 namespace engine {

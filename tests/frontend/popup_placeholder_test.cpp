@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/MainManager.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "engine/headless/harness.h"
-#include "engine/layer.h"
-#include "engine/ref_ptr.h"
-#include "engine/scene.h"
+#include "engine/scene/layer.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/scene/scene.h"
 #include "frontend/ContinuePopup.h"
 #include "frontend/CountDownPopup.h"
 #include "frontend/GamePausePopup.h"

@@ -15,10 +15,10 @@
 #include "core/MainManager.h"
 #include "core/NetworkManager.h"
 #include "core/SavedGame.h"
-#include "engine/file_utils.h"
-#include "engine/host_channel.h"
-#include "engine/jni_helper.h"
-#include "engine/log.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/host_channel.h"
+#include "engine/platform/jni_helper.h"
+#include "engine/base/log.h"
 
 namespace {
 

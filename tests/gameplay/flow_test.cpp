@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/AudioManager.h"
-#include "engine/action_basic.h"
+#include "engine/actions/action_basic.h"
 #include "engine/headless/log_capture.h"
-#include "engine/label.h"
+#include "engine/nodes/label.h"
 #include "frontend/ContinuePopup.h"
 #include "frontend/CountDownPopup.h"
 #include "frontend/GamePausePopup.h"

@@ -9,12 +9,12 @@
 
 #include "core/AudioManager.h"
 #include "core/MetaInfo.h"
-#include "engine/audio_engine.h"
-#include "engine/clock.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/clock.h"
 #include "engine/headless/recording_audio_backend.h"
-#include "engine/label.h"
-#include "engine/progress_timer.h"
-#include "engine/sprite.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/progress_timer.h"
+#include "engine/nodes/sprite.h"
 #include "play_fixture.h"
 
 namespace playtest {

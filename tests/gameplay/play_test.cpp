@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "core/MainManager.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "gameplay/PhysicsUtil.h"
 #include "play_fixture.h"
 

@@ -19,9 +19,9 @@
 #include "core/NetworkManager.h"
 #include "core/core_fixture.h"
 #include "core/sender_table.h"
-#include "engine/jni_helper.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/platform/jni_helper.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
 
 // The VM takes SIGSEGV for its own null checks and keeps memory to the end.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {

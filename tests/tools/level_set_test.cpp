@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/FileManager.h"
-#include "engine/file_utils.h"
+#include "engine/platform/file_utils.h"
 #include "tools/levelgen/level_set.h"
 
 namespace {

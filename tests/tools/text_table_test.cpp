@@ -5,7 +5,7 @@
 #include "core/FileManager.h"
 #include "core/MetaInfo.h"
 #include "core/TextManager.h"
-#include "engine/file_utils.h"
+#include "engine/platform/file_utils.h"
 
 namespace {
 

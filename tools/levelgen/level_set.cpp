@@ -8,8 +8,8 @@
 
 #include "core/FileManager.h"
 #include "core/MetaInfo.h"
-#include "engine/file_utils.h"
-#include "engine/random.h"
+#include "engine/platform/file_utils.h"
+#include "engine/base/random.h"
 
 namespace levelgen {
 

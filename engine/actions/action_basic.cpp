@@ -1,0 +1,31 @@
+#include "engine/actions/action_basic.h"
+
+#include "engine/scene/node.h"
+
+namespace engine {
+
+Delay* Delay::create(float seconds) { return createRef<Delay>(seconds); }
+
+Call* Call::create(std::function<void()> fn) {
+    if (!fn) return createRef<Call>(std::function<void(Node*)>());
+    return createRef<Call>(std::function<void(Node*)>([fn = std::move(fn)](Node*) { fn(); }));
+}
+
+Call* Call::create(std::function<void(Node*)> fn) { return createRef<Call>(std::move(fn)); }
+
+bool Call::init(std::function<void(Node*)> fn) {
+    _fn = std::move(fn);
+    return true;
+}
+
+void Call::act() {
+    if (_fn) _fn(_target);
+}
+
+RemoveSelf* RemoveSelf::create() { return createRef<RemoveSelf>(); }
+
+void RemoveSelf::act() {
+    if (_target) _target->removeFromParent(true);
+}
+
+}  // namespace engine

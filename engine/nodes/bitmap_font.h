@@ -1,0 +1,49 @@
+#pragma once
+// Bitmap fonts in the text ".fnt" format: the common line height, the pages
+// and, per character, its place in a page and its advance; kerning pairs too.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/nodes/text_layout.h"
+#include "engine/base/types.h"
+
+namespace engine {
+
+struct BitmapGlyph {
+    Rect rect;      // in the page's pixels
+    Vec2 offset;    // xoffset, yoffset
+    float advance = 0.f;
+    int page = 0;
+};
+
+class BitmapFont : public FontMetrics {
+public:
+    // Nothing for text that is not a font description (no "common" line).
+    static std::optional<BitmapFont> parse(std::string_view text);
+    // The font of the file, read once and kept; null for a missing or
+    // unreadable file (logged once).
+    static const BitmapFont* load(std::string_view path);
+
+    float advance(char32_t c) const override;  // 0 for characters the font lacks
+    float lineHeight() const override { return _lineHeight; }
+    float kerning(char32_t first, char32_t second) const override;
+
+    float base() const { return _base; }
+    // Page file names, relative to the font file.
+    const std::vector<std::string>& pages() const { return _pages; }
+    const BitmapGlyph* glyph(char32_t c) const;
+
+private:
+    float _lineHeight = 0.f;
+    float _base = 0.f;
+    std::vector<std::string> _pages;
+    std::map<char32_t, BitmapGlyph> _glyphs;
+    std::map<std::pair<char32_t, char32_t>, float> _kerning;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// A node with text: a system font, a TTF file or a bitmap font. The content
+// size is valid as soon as the text is set: the text's own size, or the area
+// when one is given (a zero dimension of the area follows the text).
+
+#include <string>
+#include <string_view>
+
+#include "engine/scene/node.h"
+#include "engine/nodes/text_layout.h"
+
+namespace engine {
+
+class Label : public Node {
+public:
+    enum class Kind { System, TrueType, Bitmap };
+
+    static Label* createSystem(std::string_view text, std::string_view font, float size, const Size& area = {},
+                               HAlign h = HAlign::Left, VAlign v = VAlign::Top);
+    static Label* createTTF(std::string_view text, std::string_view file, float size, const Size& area = {},
+                            HAlign h = HAlign::Left, VAlign v = VAlign::Top);
+    // Metrics from the .fnt file; zero size without it.
+    static Label* createBitmap(std::string_view fnt, std::string_view text, HAlign h = HAlign::Left);
+
+    bool init() override;
+    bool init(Kind kind, std::string_view font, float size, std::string_view text, const Size& area, HAlign h,
+              VAlign v);
+
+    void setString(std::string_view text);
+    const std::string& getString() const { return _text; }
+    // Lines wrap to a width above zero; the content size follows.
+    void setArea(float width, float height);
+    const Size& area() const { return _area; }
+    void setAlignment(HAlign h, VAlign v);
+    void setAlignment(HAlign h) { setAlignment(h, _vAlign); }
+    HAlign hAlign() const { return _hAlign; }
+    VAlign vAlign() const { return _vAlign; }
+    // Multiplies with the node's colour.
+    void setTextColor(const Color4B& color) { _textColor = color; }
+    const Color4B& textColor() const { return _textColor; }
+
+    // System and TTF labels; the content size follows.
+    void setFontSize(float size);
+
+    Kind kind() const { return _kind; }
+    const std::string& font() const { return _font; }
+    float fontSize() const { return _fontSize; }
+    // The lines as laid out for the current text and area.
+    const TextLayout& layout() const { return _layout; }
+
+private:
+    void relayout();
+
+    Kind _kind = Kind::System;
+    std::string _font;
+    float _fontSize = 0.f;
+    std::string _text;
+    Size _area;
+    HAlign _hAlign = HAlign::Left;
+    VAlign _vAlign = VAlign::Top;
+    Color4B _textColor;
+    TextLayout _layout;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/nodes/sprite.h"
+
+#include "engine/base/log.h"
+#include "engine/nodes/sprite_frame_cache.h"
+
+namespace engine {
+
+namespace {
+
+SpriteFrame* frameOfImage(std::string_view file) {
+    RefPtr<Texture> texture = TextureCache::load(file);  // logs a missing image once
+    if (!texture) return nullptr;
+    return SpriteFrame::create(texture.get(), Rect(Vec2::ZERO, texture->size()));
+}
+
+SpriteFrame* namedFrame(std::string_view name) {
+    SpriteFrame* frame = SpriteFrameCache::find(name);
+    if (!frame) logMissingOnce("frame", name);
+    return frame;
+}
+
+template <class Setup>
+Sprite* make(Setup setup) {
+    Sprite* sprite = Sprite::create();
+    if (sprite) setup(sprite);
+    return sprite;
+}
+
+}  // namespace
+
+Sprite* Sprite::create() { return createRef<Sprite>(); }
+
+Sprite* Sprite::create(std::string_view file) {
+    return make([&](Sprite* s) { s->setImage(file); });
+}
+
+Sprite* Sprite::createFromFrame(std::string_view name) {
+    return make([&](Sprite* s) { s->setFrame(name); });
+}
+
+Sprite* Sprite::createFromFrame(SpriteFrame* frame) {
+    return make([&](Sprite* s) { s->setFrame(frame); });
+}
+
+Sprite* Sprite::createFromTexture(Texture* texture, const Rect& rect, bool rotated) {
+    return make([&](Sprite* s) {
+        if (texture) s->setFrame(SpriteFrame::create(texture, rect, rotated));
+    });
+}
+
+Sprite* Sprite::createSolid(const Size& size) {
+    return make([&](Sprite* s) {
+        s->_solid = true;
+        s->setContentSize(size);
+    });
+}
+
+bool Sprite::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    return true;
+}
+
+void Sprite::show(SpriteFrame* frame) {
+    _frame = frame;
+    _solid = false;
+    setContentSize(frame ? frame->originalSize : Size::ZERO);
+}
+
+void Sprite::setFrame(std::string_view name) { show(namedFrame(name)); }
+void Sprite::setFrame(SpriteFrame* frame) { show(frame); }
+void Sprite::setImage(std::string_view file) { show(frameOfImage(file)); }
+
+void Sprite::displayFrame(Ref* frame) { show(dynamic_cast<SpriteFrame*>(frame)); }
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/nodes/texture.h"
+
+#include <map>
+
+#include "engine/platform/file_utils.h"
+#include "engine/nodes/image.h"
+#include "engine/base/log.h"
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, RefPtr<Texture>, std::less<>>& cache() {
+    static std::map<std::string, RefPtr<Texture>, std::less<>> textures;
+    return textures;
+}
+
+bool underResourceRoot(std::string_view path) {
+    if (path.empty() || path.front() != '/') return true;
+    const std::string& root = FileUtils::resourceRoot();
+    return !root.empty() && path.substr(0, root.size()) == root;
+}
+
+}  // namespace
+
+Texture* Texture::create(std::string path, Size size, bool loaded) {
+    return createRef<Texture>(std::move(path), size, loaded);
+}
+
+bool Texture::init(std::string path, Size size, bool loaded) {
+    _path = std::move(path);
+    _size = size;
+    _loaded = loaded;
+    return true;
+}
+
+RefPtr<Texture> TextureCache::load(std::string_view path) {
+    if (path.empty()) return nullptr;
+    const bool cached = underResourceRoot(path);
+    std::string key = FileUtils::fullPath(path);
+    if (cached) {
+        auto it = cache().find(key);
+        if (it != cache().end()) return it->second;
+    }
+    Image image;
+    if (!image.load(key)) {
+        logMissingOnce("image", path);
+        return nullptr;
+    }
+    RefPtr<Texture> texture(Texture::create(std::string(path),
+                                            Size(static_cast<float>(image.width()), static_cast<float>(image.height())),
+                                            true));
+    if (cached && texture) cache().emplace(std::move(key), texture);
+    return texture;
+}
+
+Texture* TextureCache::find(std::string_view path) {
+    auto it = cache().find(FileUtils::fullPath(path));
+    return it == cache().end() ? nullptr : it->second.get();
+}
+
+void TextureCache::clear() { cache().clear(); }
+
+}  // namespace engine
