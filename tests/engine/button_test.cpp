@@ -8,28 +8,20 @@
 #include "engine/scene/event_dispatcher.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/nodes/sprite_frame_cache.h"
-#include "fx_fixture.h"
+#include "widget_fixture.h"
 #include "media_fixtures.h"
 
 namespace engine {
 namespace {
 
-class ButtonTest : public FxTest {
+class ButtonTest : public WidgetTest {
 protected:
     void SetUp() override {
-        FxTest::SetUp();
+        WidgetTest::SetUp();
         RefPtr<Texture> sheet(Texture::create("sheet.png", {512, 512}, false));
         SpriteFrameCache::add("btn.webp", SpriteFrame::create(sheet.get(), Rect(0, 0, 100, 60)));
         SpriteFrameCache::add("btn_on.webp", SpriteFrame::create(sheet.get(), Rect(0, 0, 90, 50)));
         SpriteFrameCache::add("btn_off.webp", SpriteFrame::create(sheet.get(), Rect(0, 0, 80, 40)));
-        // Under everything: a claimer that records what reaches it.
-        auto* floor = add(scene, -5);
-        auto* listener = TouchListener::create();
-        listener->began = [this](Touch*, Event*) {
-            trace.push_back("floor");
-            return true;
-        };
-        director().dispatcher().addListener(listener, floor);
     }
 
     Button* makeButton(Node* parent, const char* pressed = "btn_on.webp", const char* disabled = "") {
@@ -39,13 +31,6 @@ protected:
         parent->addChild(b);
         return b;
     }
-    void tap(float x, float y) {
-        h.touchDown(x, y);
-        h.step();
-        h.touchUp(x, y);
-        h.step();
-    }
-    std::vector<std::string> take() { return std::exchange(trace, {}); }
 };
 
 TEST_F(ButtonTest, PressedImageWhileInsideAndClickWhenTheTouchEndsInside) {
