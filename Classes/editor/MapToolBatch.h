@@ -1,0 +1,47 @@
+#pragma once
+// The level editor's text and file work without widgets: reading typed
+// numbers, file names from the editor's state, the hit point transform of a
+// map record, the block statistics line of a map, and the stage table
+// ("mapData/stage.csv") read into stage records.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MapFileData;
+class StageFileData;
+
+namespace MapToolText {
+
+// The leading decimal number of a text after optional spaces and a sign, as
+// atoi reads it (0 when there is none); numbers beyond int are held at its ends.
+int Atoi(std::string_view text);
+
+// "N_", "B_", "G_", "M_" for map modes 0..3, "" for any other.
+std::string MapPrefix(int mapMode);
+// The prefix followed by the number formatted with "%05d" (N_00012).
+std::string NumberedName(const std::string& prefix, int number);
+
+}  // namespace MapToolText
+
+namespace MapToolBatch {
+
+// Normal blocks (10000..19999) with `from` hit points get `to`; true when a value changed.
+bool TransRecord(MapFileData* data, int from, int to);
+
+// "half side,total,normal,bomb,missile\n" of a map (9, 11 or 13 for size 0, 1, 2);
+// false, with no line, for a size outside 0..2.
+bool StatisticsLine(const MapFileData& data, std::string* line);
+
+// The stage lines of a stage table: the lines after the header up to the
+// first empty one (a lone carriage return counts as empty) or the end. A
+// line longer than 511 characters is cut to 511 and is the last one read.
+std::vector<std::string> StageLines(std::string_view text);
+
+// One stage line read into `stage` (thresholds, then up to five waves; a
+// wave ends the line's waves when its map id is missing, shorter than 2
+// characters or starts with neither 'N' nor 'B'; missing fields read as 0).
+// Returns the stage number, 0 when the line names none.
+int ReadStageLine(std::string_view line, StageFileData* stage);
+
+}  // namespace MapToolBatch
