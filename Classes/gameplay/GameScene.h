@@ -9,8 +9,9 @@
 // bombs and shattering (GameScene_Block.cpp), the game flow between lives and
 // waves (GameScene_Flow.cpp), results, platform messages and leaving the
 // scene (GameScene_Result.cpp), the pause hold (GameScene_Pause.cpp), the
-// in-play display (GameScene_Hud.cpp) and the parts of the play that are not
-// built yet (GameScene_StandIns.cpp).
+// in-play display (GameScene_Hud.cpp), obstacles (GameScene_Enemy.cpp), bosses
+// (GameScene_Boss.cpp) and the parts of the play that are not built yet
+// (GameScene_StandIns.cpp).
 
 #include <functional>
 #include <memory>
@@ -115,6 +116,22 @@ public:
     void Refresh_UI(float dt);
     void Refresh();
 
+    // ---- Obstacles (GameScene_Enemy.cpp) ----
+    // One obstacle enters at the top of the field, its centre at x; false
+    // when refused (budget spent, out of range, ten about, or something below).
+    bool SetEnemy(float x, EnemyKind kind);
+    // Plans and starts the obstacle's next step; the step's end calls it again.
+    void MoveEnemy(engine::BodySprite* enemy);
+
+    // ---- Bosses (GameScene_Boss.cpp) ----
+    // The boss appears, then onShown runs; without a boss (hp < 1 or no such
+    // kind) onShown runs at once and the result is false.
+    bool SetBoss(engine::Vec2 position, EnemyKind kind, int hp, std::function<void()> onShown);
+    // One hit; false when the guard time ignored it.
+    bool HitBoss(engine::BodySprite* boss, int damage);
+    // One obstacle thrown out of the boss; false when the wave allows no kind.
+    bool RegenBossEnemy(engine::BodySprite* boss);
+
     // ---- Not built yet (GameScene_StandIns.cpp) ----
     bool SetItem(engine::Vec2 position, bool bonus, ItemKind kind, float chance);
     bool SetBullet(engine::Vec2 position, bool twin, bool drill, int damage, bool special);
@@ -123,9 +140,6 @@ public:
     bool SetSideShot();
     bool SetForceShot();
     void ClearAutoWall();
-    bool SetEnemy(float x, EnemyKind kind);
-    bool SetBoss(engine::Vec2 position, EnemyKind kind, int hp, std::function<void()> onShown);
-    bool HitBoss(engine::BodySprite* boss, int damage);
     void ShowPayItem();
     void HidePayItem();
     void OnClick_Item(engine::Ref* sender, int index);
@@ -307,6 +321,16 @@ private:
 
     // GameScene_Player.cpp
     void StartLookChange(const std::string& animation, const std::string& image, bool undo);
+
+    // GameScene_Enemy.cpp
+    // An obstacle's body and record at `position` (pixels); null for no such kind.
+    b2Body* CreateEnemyBody(engine::Vec2 position, EnemyKind kind);
+    // Its sprite, in the scene and in the obstacle list.
+    engine::BodySprite* AddEnemySprite(b2Body* body, EnemyKind kind, engine::Vec2 position);
+
+    // GameScene_Boss.cpp
+    // Spins the boss up and throws the obstacles of phase row `row`.
+    void StartBossPhase(engine::BodySprite* boss, int row);
 
     // GameScene_Block.cpp
     void PayDestruction(BlockStatus* status);

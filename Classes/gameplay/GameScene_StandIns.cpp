@@ -1,5 +1,5 @@
 // The parts of the play that are not built yet: item drops, the paid
-// weapons, obstacles, bosses and the pay-item menu. Each keeps the flow going
+// weapons and the pay-item menu. Each keeps the flow going
 // and changes nothing else.
 
 #include <utility>
@@ -21,16 +21,6 @@ bool GameScene::SetSideShot() { return false; }
 bool GameScene::SetForceShot() { return false; }
 
 void GameScene::ClearAutoWall() {}
-
-bool GameScene::SetEnemy(float, EnemyKind) { return false; }
-
-bool GameScene::SetBoss(Vec2, EnemyKind, int, std::function<void()> onShown) {
-    // No boss appears yet: the flow goes on at once, as for a wave without one.
-    if (onShown) onShown();
-    return false;
-}
-
-bool GameScene::HitBoss(engine::BodySprite*, int) { return false; }
 
 void GameScene::ShowPayItem() {
     if (playState != PlayState::Playing) return;

@@ -472,7 +472,7 @@ void GameScene::UpdateBosses(float dt, bool& waveEnd) {
                 boss->runAction(engine::RepeatForever::create(engine::MoveBy::create(1, Vec2{sway, 0})));
             }
             if (gauge) {
-                auto* bar = static_cast<engine::ProgressTimer*>(gauge->getChildByTag(kGaugeBarTag));
+                auto* bar = dynamic_cast<engine::ProgressTimer*>(gauge->getChildByTag(kGaugeBarTag));
                 if (bar && bar->runningActionCount() == 0 && status->maxHp > 0) {
                     const float target = static_cast<float>(status->hp * 100 / status->maxHp);
                     const float diff = target - bar->getPercentage();
