@@ -15,6 +15,7 @@
 #include "engine/scene/gl_view.h"
 #include "gameplay/AimAngle.h"
 #include "gameplay/BlockStatus.h"
+#include "gameplay/EnemyStatus.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerStatus.h"
 
@@ -91,10 +92,21 @@ float TouchTime(const b2AABB& box, float radius, Vec2 p, Vec2 d, float tMax) {
     return t;
 }
 
+// A boss as the pilot aims at it: the circle every shot at which meets its
+// polygon (half its circumscribed radius: no regular polygon is thinner).
+bool BossCircle(const engine::BodySprite* boss, Vec2& centre, float& radius) {
+    const BossStatus* status = RecordOf<BossStatus>(boss);
+    if (!status || status->isDead || !boss->isVisible()) return false;
+    centre = PixelsOf(boss->body()->GetPosition());
+    radius = boss->getContentSize().width / 4;
+    return true;
+}
+
 // How far a ball leaving `p` along the unit vector `d` flies, off the walls
-// and the ceiling, before it meets a block that breaks; infinity when it
-// comes back down first or meets one that does not (gold blocks let it through).
-float DistanceToBreakable(const std::vector<engine::BodySprite*>& blocks, const Field& field, Vec2 p, Vec2 d) {
+// and the ceiling, before it meets a block that breaks or a boss; infinity
+// when it comes back down first or meets a block that does not (gold blocks
+// let it through).
+float DistanceToBreakable(const GameScene& play, const Field& field, Vec2 p, Vec2 d) {
     constexpr int kLegs = 8;
     const float inf = std::numeric_limits<float>::infinity();
     const float left = field.radius, right = field.right - field.radius, top = field.ceiling - field.radius;
@@ -105,7 +117,17 @@ float DistanceToBreakable(const std::vector<engine::BodySprite*>& blocks, const 
         const float tWall = std::max(0.f, std::min(tx, ty));
         float tHit = inf;
         bool breaks = false;
-        for (const engine::BodySprite* block : blocks) {
+        for (const engine::BodySprite* boss : play.bosses) {
+            Vec2 centre;
+            float r = 0;
+            if (!BossCircle(boss, centre, r)) continue;
+            const float t = CircleEntry(centre, r + field.radius, p, d, tWall);
+            if (t < tHit) {
+                tHit = t;
+                breaks = true;
+            }
+        }
+        for (const engine::BodySprite* block : play.blocks) {
             const BlockStatus* status = RecordOf<BlockStatus>(block);
             if (!status || status->isDead || status->kind == BlockKind::Gold) continue;
             const b2Fixture* fixture = block->body()->GetFixtureList();
@@ -228,16 +250,16 @@ bool Autopilot::PaddleTarget(float& x) {
     const float meetX = Mirror(at.x + v.x * (at.y - contactY) / -v.y, radius, field.right - radius);
 
     // The part of the paddle to meet it with: the one whose bounce sends it
-    // straight into a block that breaks, soonest. The two outer eighths are
-    // left alone (a near miss there loses the ball); so are parts the paddle
-    // cannot bring under the ball at a wall.
+    // straight into a block that breaks or a boss, soonest. The two outer
+    // eighths are left alone (a near miss there loses the ball); so are parts
+    // the paddle cannot bring under the ball at a wall.
     int segment = 0;
     float nearest = std::numeric_limits<float>::infinity();
     for (int s = 1; s <= 6; ++s) {
         const float centre = meetX - ((s + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
         if (centre < paddleWidth / 2 || centre > fieldWidth - paddleWidth / 2) continue;
         const double angle = AimAngle::PaddleBounce((s + 0.5) * paddleWidth / 8, paddleWidth);
-        const float distance = DistanceToBreakable(play->blocks, field, Vec2{meetX, contactY},
+        const float distance = DistanceToBreakable(*play, field, Vec2{meetX, contactY},
                                                    Vec2{static_cast<float>(std::cos(angle)),
                                                         static_cast<float>(std::sin(angle))});
         if (distance < nearest) {

@@ -3,8 +3,8 @@
 // reads the play's public state once a frame and queues touches on the view,
 // which reach the play at the next frame's input step. The finger stays down
 // and steers the paddle under the lowest falling ball, meeting it with the
-// part of the paddle that sends it back toward a block still standing; a ball
-// held on the paddle is launched by lifting the finger.
+// part of the paddle that sends it back toward a block still standing or a
+// boss; a ball held on the paddle is launched by lifting the finger.
 
 #include "engine/scene/event_dispatcher.h"
 #include "engine/base/ref_ptr.h"

@@ -108,6 +108,18 @@ TEST_F(DesktopExecutable, AutoplayClearsStageOneAndPrintsWhatTheResultPaid) {
               goldBefore + line.gold);
 }
 
+TEST_F(DesktopExecutable, AutoplayClearsTheFirstBossStage) {
+    // Stage 20 ends with the first boss wave, which only the boss's death clears.
+    const Outcome run = Start({"--headless", "--autoplay", "--stage", "20"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::smatch m;
+    static const std::regex pattern(
+        "result mode=0 stage=20 cleared=1 score=([0-9]+) stars=[0-3] gold=[0-9]+ frames=([0-9]+)\n");
+    ASSERT_TRUE(std::regex_match(run.out, m, pattern)) << run.out;
+    EXPECT_GE(std::stol(m[1]), 500);  // the boss's points at least
+    EXPECT_LT(std::stol(m[2]), 200000);
+}
+
 TEST_F(DesktopExecutable, APlayStillRunningWhenTheFramesRunOutPrintsNothing) {
     for (const char* frames : {"0", "120"}) {
         const Outcome run = Start({"--headless", "--autoplay", "--stage", "1", "--frames", frames});

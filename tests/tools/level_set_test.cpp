@@ -242,6 +242,26 @@ TEST_F(LevelSetTest, FirstStageIsOneSmallWaveOfFragileBlocks) {
     EXPECT_EQ(stage->Star3, static_cast<int>(blocks) * 50);
 }
 
+TEST_F(LevelSetTest, TheFirstTwoHundredStagesMeetEveryBossAndObstacleKind) {
+    const LevelSet set = BuildLevelSet();
+    int bossKinds = 0, obstacleKinds = 0, thrownKinds = 0;
+    for (int s = 1; s <= 200; ++s) {
+        const StageFileData& stage = set.stages[s - 1];
+        for (size_t k = 0; k < stage.mapType.size(); ++k) {
+            const int mask = stage.MaxNum[k] > 0 ? stage.enemyMask[k] : 0;
+            obstacleKinds |= mask;
+            if (stage.mapType[k] != MapType::Boss) continue;
+            const MapFileData& map = set.bossMaps[stage.mapNumber[k] - 1];
+            bossKinds |= 1 << map.BossKind;
+            thrownKinds |= stage.enemyMask[k];  // a boss throws whatever the wave allows
+            EXPECT_NE(stage.enemyMask[k], 0) << s;
+        }
+    }
+    EXPECT_EQ(bossKinds, 0b11111);
+    EXPECT_EQ(obstacleKinds, 0b11111);
+    EXPECT_EQ(thrownKinds, 0b11111);
+}
+
 TEST_F(LevelSetTest, RunsWriteIdenticalTreesAndTheBuildPackagesThem) {
     size_t first = 0, second = 0, packaged = 0;
     uint64_t a = TreeHash(Generate("first") / "mapData", &first);

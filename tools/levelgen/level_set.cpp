@@ -21,8 +21,9 @@ constexpr int kBossStageStep = 10;
 // The board starts at y 306, so blocks of a boss map stay below 374 pixels.
 constexpr int kBossClearance = 374;
 constexpr int kBoardPixels = 720;
-// The stage at which each obstacle kind 0..4 starts to appear.
-constexpr int kObstacleFirstStage[5] = {10, 60, 150, 300, 500};
+// The stage at which each obstacle kind 0..4 starts to appear: all of them
+// within the first two hundred stages.
+constexpr int kObstacleFirstStage[5] = {10, 40, 80, 120, 160};
 
 // One stream of draws per file, seeded by the file's kind and number, so a
 // file does not change when another one does.
@@ -551,7 +552,9 @@ void MakeBossMap(int number, MapFileData& map) {
         layout.Store(check, 0, 0);
         if (!CountedBlocksReachable(check)) layout = plain;
     }
-    const int bossKind = number <= 5 ? 0 : dice.Range(0, std::min(4, 1 + number / 60));
+    // The first five bosses (stages 20 to 60) are the five kinds in turn,
+    // the biggest first; then smaller ones come in as the stages go on.
+    const int bossKind = number <= 5 ? number - 1 : dice.Range(0, std::min(4, 1 + number / 60));
     const int bossHp = 10 + stage * 40 / kStageCount + dice.Range(0, 4);
     layout.Store(map, bossKind, bossHp);
 }
