@@ -118,7 +118,8 @@ public:
 
     // ---- Obstacles (GameScene_Enemy.cpp) ----
     // One obstacle enters at the top of the field, its centre at x; false
-    // when refused (budget spent, out of range, ten about, or something below).
+    // when refused (budget spent, out of range, ten on the board already, or
+    // something right below the entry).
     bool SetEnemy(float x, EnemyKind kind);
     // Plans and starts the obstacle's next step; the step's end calls it again.
     void MoveEnemy(engine::BodySprite* enemy);

@@ -200,6 +200,27 @@ TEST_F(Bosses, NoHitPointsOrNoShapeIsNoBossAndTheFlowGoesOnAtOnce) {
     }
 }
 
+TEST_F(Bosses, TheBossSwaysAtFiftyPixelsASecondAndTurnsAtTheEdges) {
+    GameScene* play = StartBoss(2, 30);  // 200 wide: it turns at x 100 and 620
+    ASSERT_TRUE(play);
+    engine::BodySprite* boss = TheBoss(play);
+    BossStatus* status = Boss(play);
+    Step();
+    const float x = boss->getPositionX();
+    Frames(60);
+    EXPECT_NEAR(boss->getPositionX() - x, 50, 0.5f);
+    EXPECT_NEAR(BodyOf(boss)->GetAngularVelocity(), 1, 1e-5);  // eased up to its steady spin
+
+    boss->stopAllActions();
+    boss->setPositionX(615);
+    Frames(8);  // past 620: put back and turned
+    EXPECT_FALSE(status->moveRight);
+    const float turned = boss->getPositionX();
+    EXPECT_LE(turned, 620);
+    Frames(60);
+    EXPECT_NEAR(turned - boss->getPositionX(), 50, 1);
+}
+
 TEST_F(Bosses, HitsWithinTheGuardAreLostAndTheBlinkLastsTheGuard) {
     GameScene* play = StartBoss(0, 100);
     ASSERT_TRUE(play);
@@ -294,7 +315,7 @@ TEST_F(Bosses, EachThresholdPassedStartsItsPhaseOnceWithItsSpinAndThrows) {
         // Spin down, half a second later up, and after the throws steady again.
         std::vector<float> spins{status->targetSpin};
         std::vector<int> at{0};
-        float lowest = 0;
+        float lowest = 0, spunUp = 0;
         int frames = 0;
         while (boss->actionByTag(kPhaseTag) && frames < 600) {
             Step();
@@ -304,13 +325,15 @@ TEST_F(Bosses, EachThresholdPassedStartsItsPhaseOnceWithItsSpinAndThrows) {
                 spins.push_back(status->targetSpin);
                 at.push_back(frames);
             }
+            if (at.size() == 3 && frames == at[2] + 30) spunUp = BodyOf(boss)->GetAngularVelocity();
         }
         EXPECT_EQ(spins, (std::vector<float>{1, -5, 100, 1}));
         ASSERT_EQ(at.size(), 4u);
         EXPECT_NEAR(at[2] - at[1], 30, 1);
         EXPECT_NEAR(at[3] - at[2], 30 + 30 * throws, 2);
         EXPECT_NEAR(frames, 90 + 30 * throws, 3);  // 1.5 s and half a second per throw
-        EXPECT_FLOAT_EQ(lowest, -5);
+        EXPECT_FLOAT_EQ(lowest, -5);           // down at 80 rad/s per second, held at the target
+        EXPECT_NEAR(spunUp, -5 + 20 * 0.5f, 0.4f);  // up at 20 rad/s per second
         EXPECT_EQ(static_cast<int>(play->enemies.size()), throws);
         EXPECT_FLOAT_EQ(boss->getScale(), 1);
         // The sway comes back.
