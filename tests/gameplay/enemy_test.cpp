@@ -11,6 +11,7 @@
 
 #include "core/MetaInfo.h"
 #include "engine/actions/actions.h"
+#include "engine/nodes/skeleton_node.h"
 #include "gameplay/EnemyShape.h"
 #include "gameplay/EnemyStatus.h"
 #include "play_fixture.h"
@@ -263,6 +264,26 @@ TEST_F(Enemies, ARunTakesOneStepMoreThanItsDrawAndThenTurns) {
         }
         enemy->stopAllActions();
     }
+}
+
+TEST_F(Enemies, ABallDestroysAnObstacleAtTheFirstTouchForItsPoints) {
+    GameScene* play = StartWith({{0, 0, Normal(0, 9)}});
+    ASSERT_TRUE(play);
+    engine::BodySprite* enemy = Place(play, {360, 700}, 0);
+    enemy->stopAllActions();
+    const int score = play->playScore;
+    Throw(play, {360, 500}, b2Vec2(0, 21));
+    ASSERT_GT(FramesUntil([&] { return play->enemies.empty(); }, 60), 0);
+    EXPECT_EQ(play->playScore, score + 150);
+    EXPECT_LT(BodyOf(play->balls[0])->GetLinearVelocity().y, 0);  // it bounced
+    const engine::SkeletonNode* boom = nullptr;
+    for (engine::Node* child : play->getChildren()) {
+        auto* effect = dynamic_cast<engine::SkeletonNode*>(child);
+        if (effect && effect->jsonFile() == "spine/obstructionblock_boom.json") boom = effect;
+    }
+    ASSERT_TRUE(boom);
+    EXPECT_EQ(boom->currentAnimation(0), "obstructionblock_01");
+    EXPECT_EQ(boom->getLocalZOrder(), -1);
 }
 
 TEST_F(Enemies, ObstaclesWalkingLongAmongBlocksNeverEnterOneNorLeaveTheBoard) {
