@@ -8,6 +8,7 @@ PELLASTRA_PACKAGES=(
   libcurl4-openssl-dev libpng-dev libwebp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
+  libfreetype-dev fonts-dejavu-core fonts-noto-cjk fonts-tlwg-loma-ttf fonts-lohit-deva
 )
 
 pellastra_install_deps() {

@@ -11,6 +11,7 @@
 #include "engine/scene/gl_view.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/render/draw_pass.h"
 
 // Engine tests bring their own application and do not link the game's entry.
 #pragma weak engine_app_init
@@ -41,9 +42,12 @@ Harness::Harness(HarnessOptions options) : _options(std::move(options)) {
     FileUtils::setWritablePath(_writable);
     _writable = FileUtils::writablePath();
     random::seed(_options.randomSeed);
+    _drawPass = std::make_unique<DrawPass>();
+    if (_options.drawing) _drawPass->install();
 }
 
 Harness::~Harness() {
+    _drawPass.reset();
     Director::instance().reset();
     _ownedApp.reset();
     Clock::setSource(nullptr);
@@ -114,6 +118,8 @@ void Harness::enterBackground() {
 void Harness::enterForeground() {
     if (Application* app = Application::instance()) app->enterForeground();
 }
+
+const RenderQueue& Harness::lastFrame() const { return _drawPass->queue(); }
 
 bool Harness::isEnded() const { return Director::instance().isEnded(); }
 Scene* Harness::runningScene() const { return Director::instance().runningScene(); }

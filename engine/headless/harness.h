@@ -16,6 +16,8 @@
 #include "engine/base/types.h"
 
 namespace engine {
+class DrawPass;
+class RenderQueue;
 class Scene;
 }
 
@@ -31,6 +33,9 @@ struct HarnessOptions {
     // (engine_app_init) does, unless an application already exists.
     std::function<std::unique_ptr<Application>()> makeApplication;
     uint32_t randomSeed = 1;
+    // Runs the drawing pass at each frame's drawing step; the commands of
+    // the last frame are then kept (nothing is drawn).
+    bool drawing = false;
 };
 
 class Harness {
@@ -68,6 +73,9 @@ public:
     bool isEnded() const;
     Scene* runningScene() const;
 
+    // The last frame's draw commands (empty unless drawing was asked for).
+    const RenderQueue& lastFrame() const;
+
     ManualClock& clock() { return _clock; }
     const std::string& writablePath() const { return _writable; }
 
@@ -75,6 +83,7 @@ private:
     HarnessOptions _options;
     ManualClock _clock;
     std::unique_ptr<Application> _ownedApp;
+    std::unique_ptr<DrawPass> _drawPass;
     std::string _writable;
     bool _ownsWritable = false;
 };

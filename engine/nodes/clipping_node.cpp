@@ -1,5 +1,7 @@
 #include "engine/nodes/clipping_node.h"
 
+#include "engine/render/render_queue.h"
+
 namespace engine {
 
 ClippingNode* ClippingNode::create(Node* stencil) { return createRef<ClippingNode>(stencil); }
@@ -16,6 +18,20 @@ void ClippingNode::setStencil(Node* stencil) {
     if (stencil == _stencil) return;
     // A refused stencil (one with a parent) leaves none.
     _stencil = replacePart(_stencil, stencil) ? stencil : nullptr;
+}
+
+void ClippingNode::visit(RenderQueue& queue, const Affine& parentTransform) {
+    if (!isVisible()) return;
+    const Affine transform = parentTransform * nodeToParentTransform();
+    if (!_stencil) {
+        drawSubtree(queue, transform);
+        return;
+    }
+    queue.beginClip(_alphaThreshold, _inverted);
+    _stencil->visit(queue, transform);
+    queue.beginClipContent();
+    drawSubtree(queue, transform);
+    queue.endClip();
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // pixels with alpha above the threshold pass, or, inverted, those that do
 // not. The stencil is a part of the node, not a child: retained, placed in
 // the node's space, entering and leaving with it, so its actions run. Only a
-// drawing backend clips; headless it draws nothing.
+// drawing backend clips; headless the commands are only kept.
 
 #include "engine/scene/composite_node.h"
 
@@ -21,6 +21,12 @@ public:
     float alphaThreshold() const { return _alphaThreshold; }
     void setInverted(bool inverted) { _inverted = inverted; }
     bool isInverted() const { return _inverted; }
+
+    // The stencil drawn into the stencil buffer only, then the content
+    // where it lets it through. Without a stencil the content is drawn whole.
+    void visit(RenderQueue& queue, const Affine& parentTransform) override;
+    // The stencil is no part of the look.
+    void draw(RenderQueue&, const Affine&) override {}
 
 private:
     Node* _stencil = nullptr;  // one of the parts

@@ -1,5 +1,6 @@
 #include "engine/nodes/color_layer.h"
 
+#include "engine/render/quad.h"
 #include "engine/scene/director.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ bool ColorLayer::init(const Color4B& color, float width, float height) {
     setOpacity(color.a);
     setContentSize(Size(width, height));
     return true;
+}
+
+void ColorLayer::draw(RenderQueue& queue, const Affine& transform) {
+    emitRect(queue, transform, Rect(Vec2::ZERO, getContentSize()), premultiplied(displayedColor(), displayedOpacity()));
 }
 
 }  // namespace engine

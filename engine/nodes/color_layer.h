@@ -14,6 +14,9 @@ public:
 
     bool init() override;
     bool init(const Color4B& color, float width, float height);
+
+    // The rectangle of the content size, in the displayed colour and opacity.
+    void draw(RenderQueue& queue, const Affine& transform) override;
 };
 
 }  // namespace engine

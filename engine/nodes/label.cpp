@@ -1,8 +1,14 @@
 #include "engine/nodes/label.h"
 
-#include "engine/nodes/bitmap_font.h"
-#include "engine/platform/file_utils.h"
+#include <cmath>
+
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
+#include "engine/nodes/bitmap_font.h"
+#include "engine/nodes/font_face.h"
+#include "engine/nodes/texture.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/glyph_atlas.h"
 
 namespace engine {
 
@@ -61,17 +67,142 @@ void Label::setFontSize(float size) {
 void Label::setAlignment(HAlign h, VAlign v) {
     _hAlign = h;
     _vAlign = v;
+    _glyphsDirty = true;
 }
+
+namespace {
+
+// The face a TrueType label is measured and drawn with: its file's, when it
+// exists (the existence check logged a missing one already).
+FontFace* trueTypeFace(const std::string& file) {
+    return FileUtils::exists(file) ? FontFace::load(file) : nullptr;
+}
+
+float alignedX(HAlign h, float boxWidth, float lineWidth) {
+    switch (h) {
+        case HAlign::Center: return (boxWidth - lineWidth) / 2;
+        case HAlign::Right: return boxWidth - lineWidth;
+        default: return 0.f;
+    }
+}
+
+// The top of the first line inside a box of the given height.
+float blockTop(VAlign v, float boxHeight, float textHeight) {
+    switch (v) {
+        case VAlign::Center: return (boxHeight + textHeight) / 2;
+        case VAlign::Bottom: return textHeight;
+        default: return boxHeight;
+    }
+}
+
+}  // namespace
 
 void Label::relayout() {
     if (_kind == Kind::Bitmap) {
         const BitmapFont* font = BitmapFont::load(_font);
         _layout = font ? layoutText(_text, *font, _area.width) : layoutText(_text, ZeroMetrics(), _area.width);
+    } else if (FontFace* face = _kind == Kind::TrueType ? trueTypeFace(_font) : nullptr) {
+        _layout = layoutText(_text, FontChain(face, _fontSize), _area.width);
     } else {
         _layout = layoutText(_text, FixedMetrics(_fontSize), _area.width);
     }
     setContentSize(Size(_area.width > 0.f ? _area.width : _layout.size.width,
                         _area.height > 0.f ? _area.height : _layout.size.height));
+    _glyphsDirty = true;
+}
+
+const std::vector<Label::Glyph>& Label::glyphs() {
+    if (_glyphsDirty) {
+        _glyphsDirty = false;
+        _glyphs.clear();
+        if (_kind == Kind::Bitmap) buildBitmapGlyphs();
+        else buildGlyphs();
+    }
+    return _glyphs;
+}
+
+void Label::buildGlyphs() {
+    if (_layout.lines.empty() || !(_fontSize > 0.f)) return;
+    FontFace* own = _kind == Kind::TrueType ? trueTypeFace(_font) : nullptr;
+    const FontChain chain(own, _fontSize);
+    if (chain.empty()) return;
+    const Size& box = getContentSize();
+    const size_t lineCount = _layout.lines.size();
+    const float lineHeight = _layout.size.height / static_cast<float>(lineCount);
+    const float top = blockTop(_vAlign, box.height, _layout.size.height);
+    const float ascender = chain.ascender();
+    const float extent = ascender - chain.descender();
+    const int pixels = std::max(1, static_cast<int>(std::lround(_fontSize)));
+    const float k = _fontSize / static_cast<float>(pixels);
+    GlyphAtlas& atlas = GlyphAtlas::instance();
+    for (size_t i = 0; i < lineCount; ++i) {
+        const std::u32string text = utf8::decode(_layout.lines[i].text);
+        const float width = own ? _layout.lines[i].width : layoutText(_layout.lines[i].text, chain).size.width;
+        float pen = alignedX(_hAlign, box.width, width);
+        const float lineTop = top - lineHeight * static_cast<float>(i);
+        const float baseline = lineTop - (lineHeight - extent) / 2 - ascender;
+        FontFace* previousFace = nullptr;
+        unsigned previous = 0;
+        for (char32_t c : text) {
+            auto [face, index] = chain.find(c);
+            if (!face) continue;
+            if (face == previousFace) pen += face->kerning(previous, index) * _fontSize;
+            previousFace = face;
+            previous = index;
+            if (const AtlasGlyph* g = atlas.glyph(*face, index, pixels); g && g->texture) {
+                Glyph& out = _glyphs.emplace_back();
+                out.texture = g->texture;
+                const Size size = g->rect.size * k;
+                out.quad = rectQuad(Rect(pen + g->left * k, baseline + g->top * k - size.height, size.width,
+                                         size.height),
+                                    g->rect);
+            }
+            pen += face->advance(index) * _fontSize;
+        }
+    }
+}
+
+void Label::buildBitmapGlyphs() {
+    const BitmapFont* font = BitmapFont::load(_font);
+    if (!font || _layout.lines.empty()) return;
+    const size_t slash = _font.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : _font.substr(0, slash + 1);
+    std::vector<RefPtr<Texture>> pages;
+    for (const std::string& page : font->pages())
+        pages.push_back(page.empty() ? nullptr : TextureCache::load(folder + page));
+    const Size& box = getContentSize();
+    const float lineHeight = font->lineHeight();
+    const float top = blockTop(_vAlign, box.height, _layout.size.height);
+    for (size_t i = 0; i < _layout.lines.size(); ++i) {
+        const TextLine& line = _layout.lines[i];
+        float pen = alignedX(_hAlign, box.width, line.width);
+        const float lineTop = top - lineHeight * static_cast<float>(i);
+        char32_t previous = 0;
+        for (char32_t c : utf8::decode(line.text)) {
+            if (previous) pen += font->kerning(previous, c);
+            previous = c;
+            const BitmapGlyph* g = font->glyph(c);
+            if (!g) continue;
+            const auto page = static_cast<size_t>(g->page);
+            if (page < pages.size() && pages[page] && g->rect.size.width > 0.f && g->rect.size.height > 0.f) {
+                Glyph& out = _glyphs.emplace_back();
+                out.texture = pages[page];
+                out.quad = rectQuad(Rect(pen + g->offset.x, lineTop - g->offset.y - g->rect.size.height,
+                                         g->rect.size.width, g->rect.size.height),
+                                    g->rect);
+            }
+            pen += g->advance;
+        }
+    }
+}
+
+void Label::draw(RenderQueue& queue, const Affine& transform) {
+    const std::vector<Glyph>& all = glyphs();
+    if (all.empty()) return;
+    const Color3B tint = modulate(Color3B(_textColor.r, _textColor.g, _textColor.b), displayedColor());
+    const auto opacity = static_cast<uint8_t>(static_cast<unsigned>(_textColor.a) * displayedOpacity() / 255u);
+    const Color4B color = premultiplied(tint, opacity);
+    for (const Glyph& g : all) emitQuad(queue, g.texture.get(), Blend::Normal, transform, g.quad, color);
 }
 
 }  // namespace engine

@@ -2,10 +2,20 @@
 // A node with text: a system font, a TTF file or a bitmap font. The content
 // size is valid as soon as the text is set: the text's own size, or the area
 // when one is given (a zero dimension of the area follows the text).
+//
+// A TrueType label whose font file exists is measured with that font (and
+// the system faces for characters it lacks), in every backend; system
+// labels and labels whose font is missing use the fixed metrics of
+// text_layout.h, and are drawn with the system faces, each line aligned by
+// its drawn width. Bitmap labels draw their font's page images.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/base/ref_ptr.h"
+#include "engine/nodes/texture.h"
+#include "engine/render/quad.h"
 #include "engine/scene/node.h"
 #include "engine/nodes/text_layout.h"
 
@@ -48,8 +58,20 @@ public:
     // The lines as laid out for the current text and area.
     const TextLayout& layout() const { return _layout; }
 
+    // The glyphs in the text colour times the displayed colour and opacity.
+    void draw(RenderQueue& queue, const Affine& transform) override;
+
+    struct Glyph {
+        RefPtr<Texture> texture;
+        ImageQuad quad;  // in node space
+    };
+    // The glyph quads of the current text, built when first drawn.
+    const std::vector<Glyph>& glyphs();
+
 private:
     void relayout();
+    void buildGlyphs();
+    void buildBitmapGlyphs();
 
     Kind _kind = Kind::System;
     std::string _font;
@@ -60,6 +82,8 @@ private:
     VAlign _vAlign = VAlign::Top;
     Color4B _textColor;
     TextLayout _layout;
+    std::vector<Glyph> _glyphs;
+    bool _glyphsDirty = true;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/nodes/particle_emitter.h"
 
 #include "engine/base/ref_ptr.h"
+#include "engine/nodes/texture.h"
+#include "engine/render/particle_texture.h"
+#include "engine/render/quad.h"
 #include "engine/scene/scheduler.h"
 
 namespace engine {
@@ -39,12 +42,37 @@ void ParticleEmitter::stop() {
 }
 
 void ParticleEmitter::update(float dt) {
-    _model.advance(dt, _settings, !_stopped);
+    _model.advance(dt, _settings, !_stopped, getPosition());
     if (!_stopped) return;
     _sinceStop += dt;
     if (_autoRemove && _sinceStop + kTimeTolerance >= _settings.life + _settings.lifeVar) {
         RefPtr<ParticleEmitter> keep(this);
         removeFromParent(true);
+    }
+}
+
+void ParticleEmitter::visit(RenderQueue& queue, const Affine& parentTransform) {
+    _parentTransform = parentTransform;
+    Node::visit(queue, parentTransform);
+}
+
+void ParticleEmitter::draw(RenderQueue& queue, const Affine&) {
+    const std::vector<Particle>& particles = _model.particles();
+    if (particles.empty()) return;
+    const Texture* disc = particleTexture();
+    const Blend blend = _settings.additive ? Blend::Additive : Blend::Normal;
+    const uint8_t opacity = displayedOpacity();
+    const Color3B tint = displayedColor();
+    const Rect whole(Vec2::ZERO, disc ? disc->size() : Size::ZERO);
+    for (const Particle& p : particles) {
+        const float fade = p.life > 0.f ? p.remaining / p.life : 0.f;
+        const Color4F c(p.color.r * tint.r / 255.f, p.color.g * tint.g / 255.f, p.color.b * tint.b / 255.f,
+                        p.color.a * fade);
+        const Color4B color = premultiplied(c, opacity);
+        const Vec2 at = p.position();
+        const float half = p.size / 2;
+        emitQuad(queue, disc, blend, _parentTransform, rectQuad(Rect(at.x - half, at.y - half, p.size, p.size), whole),
+                 color);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A particle emitter node. Headless it keeps only the count model of its
-// particles, so one per ball costs next to nothing. Its own priority-0
+// A particle emitter node. Its particles are born where the emitter is, in
+// its parent's space, and stay there as the emitter moves (a trail); each is
+// a soft disc of its start size and colour that fades out over its life. Its own priority-0
 // update drives it, so pause sets and the time scale apply; it draws from a
 // random generator of its own.
 //
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 
+#include "engine/base/affine.h"
 #include "engine/scene/node.h"
 #include "engine/nodes/particle_model.h"
 
@@ -47,8 +49,11 @@ public:
     void setAutoRemove(bool autoRemove) { _autoRemove = autoRemove; }
     bool isAutoRemove() const { return _autoRemove; }
     size_t particleCount() const { return _model.count(); }
+    const ParticleModel& model() const { return _model; }
 
     void update(float dt) override;
+    void visit(RenderQueue& queue, const Affine& parentTransform) override;
+    void draw(RenderQueue& queue, const Affine& transform) override;
 
 private:
     ParticleSettings _settings;
@@ -56,6 +61,7 @@ private:
     bool _stopped = false;
     bool _autoRemove = false;
     double _sinceStop = 0;
+    Affine _parentTransform;  // of the visit under way
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// What a particle emitter emits, and a cheap model of its particles: only
-// how many are alive and how long each has left. The emitter node drives it
-// from its update; a drawing backend may read it.
+// What a particle emitter emits, and a cheap model of its particles: each
+// one's life, where it was born and how it moves, so that its place at any
+// age is known without stepping it. The emitter node drives it from its
+// update; the drawing pass reads it.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,19 +34,32 @@ struct ParticleSettings {
     static ParticleSettings sunPreset();
 };
 
+struct Particle {
+    float remaining = 0.f;  // life left, seconds
+    float life = 0.f;       // the whole life
+    Vec2 origin;            // where it was born, in the emitter's parent's space
+    Vec2 velocity;          // pixels per second
+    float size = 0.f;
+    Color4F color;          // the start colour
+
+    Vec2 position() const { return origin + velocity * (life - remaining); }
+};
+
 class ParticleModel {
 public:
     explicit ParticleModel(uint32_t seed);
 
     // Ages the live particles by dt and, while emitting, emits at the
-    // settings' rate up to their total.
-    void advance(float dt, const ParticleSettings& settings, bool emitting);
-    size_t count() const { return _remaining.size(); }
+    // settings' rate up to their total, born at `origin`.
+    void advance(float dt, const ParticleSettings& settings, bool emitting, Vec2 origin = {});
+    size_t count() const { return _particles.size(); }
+    const std::vector<Particle>& particles() const { return _particles; }
     void clear();
 
 private:
-    TwisterSource _random;
-    std::vector<float> _remaining;  // life left of each live particle
+    TwisterSource _random;  // lives (so the count depends on nothing else)
+    TwisterSource _look;    // directions, speeds and sizes
+    std::vector<Particle> _particles;
     float _emitCarry = 0.f;
     float _emitted = 0.f;           // seconds spent emitting
 };

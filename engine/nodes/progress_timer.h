@@ -35,6 +35,9 @@ public:
     // An explicit size is kept; otherwise the size follows the sprite.
     void setContentSize(const Size& size) override;
 
+    // The shown part of the sprite: a fan swept from its midpoint, or a bar.
+    void draw(RenderQueue& queue, const Affine& transform) override;
+
 private:
     void placeSprite();
 

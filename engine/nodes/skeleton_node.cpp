@@ -3,9 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/scheduler.h"
 #include "engine/nodes/skeleton_durations.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/quad.h"
 
 namespace engine {
 
@@ -99,6 +102,52 @@ void SkeletonNode::update(float dt) {
         listener(last, name);
         if (_cleanups != cleanups || !isRunning()) return;
     }
+}
+
+bool SkeletonNode::isPlaying() const {
+    for (const auto& [track, entry] : _tracks)
+        if (!entry.ended) return true;
+    return false;
+}
+
+namespace {
+
+// The first page image an atlas names: its first line that is not blank,
+// relative to the atlas's folder.
+std::string firstPageOf(const std::string& atlasFile) {
+    const std::string text = FileUtils::readString(atlasFile);
+    if (text.empty()) logMissingOnce("skeleton atlas", atlasFile);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        size_t lead = line.find_first_not_of(" \t");
+        if (lead != std::string::npos) {
+            const size_t slash = atlasFile.rfind('/');
+            const std::string folder = slash == std::string::npos ? std::string() : atlasFile.substr(0, slash + 1);
+            return folder + line.substr(lead);
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+void SkeletonNode::draw(RenderQueue& queue, const Affine& transform) {
+    if (!isPlaying()) return;
+    if (!_pageLooked) {
+        _pageLooked = true;
+        const std::string page = firstPageOf(_atlasFile);
+        if (!page.empty()) _page = TextureCache::load(page);
+    }
+    if (!_page) return;
+    const Size size = _page->size();
+    const ImageQuad quad = rectQuad(Rect(-size.width / 2, -size.height / 2, size.width, size.height),
+                                    Rect(Vec2::ZERO, size));
+    emitQuad(queue, _page.get(), Blend::Normal, transform, quad, premultiplied(displayedColor(), displayedOpacity()));
 }
 
 }  // namespace engine

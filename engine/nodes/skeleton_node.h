@@ -1,7 +1,9 @@
 #pragma once
 // A skeleton animation without a skeleton runtime: it keeps the timing of
 // its tracks (lengths read from the skeleton file) and reports the end of
-// every animation that does not loop. It draws nothing.
+// every animation that does not loop. While a track plays it draws the page
+// image its atlas names first (the atlas's first line that is not blank,
+// beside the atlas file), centred on the node.
 //
 // The end listener is called exactly once per non-looping entry, at the
 // first update at which the entry's time reaches its length (for a length of
@@ -15,6 +17,8 @@
 #include <map>
 #include <string>
 
+#include "engine/base/ref_ptr.h"
+#include "engine/nodes/texture.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -52,8 +56,12 @@ public:
     static void setDurationOverride(const std::string& jsonFile, const std::string& animation,
                                     float seconds);
 
+    // Whether a track plays: one that loops or has not reached its end.
+    bool isPlaying() const;
+
     void update(float dt) override;
     void cleanup() override;
+    void draw(RenderQueue& queue, const Affine& transform) override;
 
 private:
     struct Entry {
@@ -72,6 +80,8 @@ private:
     float _timeScale = 1.f;
     uint64_t _updateCount = 0;
     uint64_t _cleanups = 0;
+    RefPtr<Texture> _page;     // found at the first draw
+    bool _pageLooked = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "engine/render/quad.h"
 
 namespace engine {
 
@@ -70,6 +71,16 @@ void Sprite::show(SpriteFrame* frame) {
 void Sprite::setFrame(std::string_view name) { show(namedFrame(name)); }
 void Sprite::setFrame(SpriteFrame* frame) { show(frame); }
 void Sprite::setImage(std::string_view file) { show(frameOfImage(file)); }
+
+void Sprite::draw(RenderQueue& queue, const Affine& transform) {
+    const Color4B color = premultiplied(displayedColor(), displayedOpacity());
+    const Size& size = getContentSize();
+    if (_solid) {
+        emitRect(queue, transform, Rect(Vec2::ZERO, size), color, _blend);
+    } else if (_frame) {
+        emitQuad(queue, _frame->texture.get(), _blend, transform, frameQuad(*_frame, size, _flipX), color);
+    }
+}
 
 void Sprite::displayFrame(Ref* frame) { show(dynamic_cast<SpriteFrame*>(frame)); }
 

@@ -9,10 +9,9 @@
 #include "engine/base/ref_ptr.h"
 #include "engine/nodes/sprite_frame.h"
 #include "engine/nodes/texture.h"
+#include "engine/render/blend.h"
 
 namespace engine {
-
-enum class Blend { Normal, Additive };
 
 class Sprite : public Node, public AnimatedTarget {
 public:
@@ -49,6 +48,10 @@ public:
     // Whether anything is drawn: an image or a filled rectangle.
     bool hasImage() const { return _frame != nullptr || _solid; }
     bool isSolid() const { return _solid; }
+
+    // The frame's image (or the filled rectangle) over the content size, in
+    // the displayed colour and opacity.
+    void draw(RenderQueue& queue, const Affine& transform) override;
 
     // Animate shows its frames through these.
     Ref* displayedFrame() const override { return _frame.get(); }

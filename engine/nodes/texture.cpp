@@ -34,6 +34,21 @@ bool Texture::init(std::string path, Size size, bool loaded) {
     return true;
 }
 
+Texture* Texture::createWithPixels(std::string name, int width, int height, std::vector<uint8_t> rgba) {
+    return createRef<Texture>(std::move(name), width, height, std::move(rgba));
+}
+
+bool Texture::init(std::string name, int width, int height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return false;
+    _path = std::move(name);
+    _size = Size(static_cast<float>(width), static_cast<float>(height));
+    _loaded = true;
+    _ownPixels = true;
+    _pixels = std::move(rgba);
+    return true;
+}
+
 RefPtr<Texture> TextureCache::load(std::string_view path) {
     if (path.empty()) return nullptr;
     const bool cached = underResourceRoot(path);

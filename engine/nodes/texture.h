@@ -1,8 +1,12 @@
 #pragma once
-// Textures: an image's size and where it came from. Headless keeps no pixels.
+// Textures: an image's size and where it came from. Headless keeps no pixels
+// of image files; a texture made in memory (the glyph atlas, the particle
+// disc, test images) keeps its own, which a renderer uploads.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/base/ref_ptr.h"
@@ -16,16 +20,32 @@ public:
     // texture, which headless never loads; size zero when not known).
     static Texture* create(std::string path, Size size, bool loaded);
     bool init(std::string path, Size size, bool loaded);
+    // A texture of its own pixels: RGBA, 4 bytes a pixel, rows from the top,
+    // premultiplied by alpha. `name` only labels it. Null unless the pixels
+    // fill width × height.
+    static Texture* createWithPixels(std::string name, int width, int height, std::vector<uint8_t> rgba);
+    bool init(std::string name, int width, int height, std::vector<uint8_t> rgba);
 
     const std::string& path() const { return _path; }
     Size size() const { return _size; }
     // Whether the image was decoded (headless: found and valid).
     bool isLoaded() const { return _loaded; }
 
+    // Pixels of a texture made in memory; null for an image file's texture.
+    const std::vector<uint8_t>* pixels() const { return _ownPixels ? &_pixels : nullptr; }
+    // Writable pixels; call touch() after changing them.
+    std::vector<uint8_t>* mutablePixels() { return _ownPixels ? &_pixels : nullptr; }
+    // Marks the pixels changed, so a renderer uploads them again.
+    void touch() { ++_version; }
+    uint64_t version() const { return _version; }
+
 private:
     std::string _path;
     Size _size;
     bool _loaded = false;
+    bool _ownPixels = false;
+    std::vector<uint8_t> _pixels;
+    uint64_t _version = 0;
 };
 
 // Textures by path. Images under the resource root are decoded once and kept;

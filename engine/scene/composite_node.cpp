@@ -11,6 +11,10 @@ Affine CompositeNode::partToWorldTransform(const Node* part) const {
     return part ? world * part->nodeToParentTransform() : world;
 }
 
+void CompositeNode::draw(RenderQueue& queue, const Affine& transform) {
+    for (const RefPtr<Node>& part : _parts) part->visit(queue, transform);
+}
+
 bool CompositeNode::addPart(Node* part) { return part && replacePart(nullptr, part); }
 
 void CompositeNode::removePart(Node* part) { replacePart(part, nullptr); }

@@ -23,6 +23,9 @@ public:
     // From a part's space to the world: the owner's, then the part's own.
     Affine partToWorldTransform(const Node* part) const;
 
+    // Draws the parts, in the order added, through the node's transform.
+    void draw(RenderQueue& queue, const Affine& transform) override;
+
     void onEnter() override;
     void onEnterTransitionEnd() override;
     void onExitTransitionStart() override;

@@ -107,7 +107,13 @@ void Director::startFade(RefPtr<Scene> next, const Transition& transition) {
     _fading = true;
     _fadeElapsed = 0;
     _fadeDuration = transition.duration;
+    _fadeColor = transition.color;
     enter(*_running, false);
+}
+
+float Director::fadeProgress() const {
+    if (!_fading || !(_fadeDuration > 0.f)) return 0.f;
+    return static_cast<float>(std::clamp(_fadeElapsed / _fadeDuration, 0.0, 1.0));
 }
 
 void Director::finishFade() {

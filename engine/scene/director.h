@@ -44,6 +44,9 @@ public:
     // The scene a fade is leaving, while it lasts.
     Scene* outgoingScene() const { return _outgoing.get(); }
     bool inTransition() const { return _fading; }
+    // How far the fade has come, 0 to 1 (0 when none runs), and its colour.
+    float fadeProgress() const;
+    Color3B fadeColor() const { return _fadeColor; }
     // Whether the tree rooted at `root` is a scene still fading in.
     bool isFadingIn(const Node* root) const { return _fading && root == _running.get(); }
 
@@ -113,6 +116,7 @@ private:
     bool _fading = false;
     double _fadeElapsed = 0;
     float _fadeDuration = 0.f;
+    Color3B _fadeColor = Color3B::BLACK;
 
     double _interval = 1.0 / 60.0;
     bool _loopRunning = true;

@@ -174,9 +174,14 @@ void Node::setContentSize(const Size& size) { _contentSize = size; }
 
 Affine Node::nodeToParentTransform() const {
     const Vec2 position = getPosition();
-    const double radians = static_cast<double>(getRotation()) * std::numbers::pi / 180.0;
-    const float cosR = static_cast<float>(std::cos(radians));
-    const float sinR = static_cast<float>(std::sin(radians));
+    const float rotation = getRotation();
+    float cosR = 1.f;
+    float sinR = 0.f;
+    if (rotation != 0.f) {
+        const double radians = static_cast<double>(rotation) * std::numbers::pi / 180.0;
+        cosR = static_cast<float>(std::cos(radians));
+        sinR = static_cast<float>(std::sin(radians));
+    }
     const Vec2 anchor = _anchorIgnored ? Vec2{} : anchorInPoints();
     // Clockwise rotation with y up: (x, y) -> (x·cos + y·sin, −x·sin + y·cos).
     Affine t;
@@ -240,6 +245,24 @@ void Node::setCascadeColor(bool cascade) {
     const Color3B passed = cascade ? _displayedColor : Color3B::WHITE;
     for (Node* child : _children) child->updateDisplayedColor(passed);
 }
+
+// ---- Drawing ----
+
+void Node::visit(RenderQueue& queue, const Affine& parentTransform) {
+    if (!_visible) return;
+    drawSubtree(queue, parentTransform * nodeToParentTransform());
+}
+
+void Node::drawSubtree(RenderQueue& queue, const Affine& transform) {
+    // Children are sorted by z: the negative ones come first.
+    size_t i = 0;
+    const size_t count = _children.size();
+    for (; i < count && _children[i]->_localZ < 0; ++i) _children[i]->visit(queue, transform);
+    draw(queue, transform);
+    for (; i < count; ++i) _children[i]->visit(queue, transform);
+}
+
+void Node::draw(RenderQueue&, const Affine&) {}
 
 // ---- Life cycle ----
 

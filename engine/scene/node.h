@@ -15,6 +15,7 @@
 namespace engine {
 
 class Action;
+class RenderQueue;
 
 class Node : public Ref {
 public:
@@ -117,6 +118,17 @@ public:
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
+    // ---- Drawing ----
+    // Draws the subtree into the queue (the frame's drawing step): nothing
+    // when invisible; otherwise, with the world transform (the parent's
+    // times this node's own), the negative-z children, then draw(), then the
+    // other children. Nodes that wrap their subtree (clips, scissored views)
+    // override it and call drawSubtree() between their begin and end.
+    virtual void visit(RenderQueue& queue, const Affine& parentTransform);
+    // Draws the node's own look (not its children) through its world
+    // transform, with its displayed colour and opacity. Nothing by default.
+    virtual void draw(RenderQueue& queue, const Affine& transform);
+
     // ---- Life cycle ----
     // A node runs while it is in an entered scene. Overrides call the base.
     bool isRunning() const { return _running; }
@@ -155,6 +167,11 @@ public:
     bool isScheduled(const std::string& key) const;
     // Timers and the update.
     void unscheduleAllCallbacks();
+
+protected:
+    // The negative-z children, draw(), then the other children, all with the
+    // node's world transform.
+    void drawSubtree(RenderQueue& queue, const Affine& transform);
 
 private:
     friend class EventDispatcher;
