@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +75,9 @@ TEST_F(Launch, FirstRunOpensTheTermsSceneThroughTheNativeEntry) {
     MainManager* mm = TemplateSingleton<MainManager>::GetInstance();
     EXPECT_TRUE(mm->isReady);
     EXPECT_TRUE(mm->isFirstRun);
-    EXPECT_EQ(host.sent().size(), 3u);
+    // Start-up's three messages, then the consent manager's country question.
+    EXPECT_EQ(host.sent(), (std::vector<std::string>{"36 0 0 0", "37 0 0 0", "35:" + mm->uuid,
+                                                     "other com/tarvelo/util/GdprManager.gdpr_getCountry"}));
     EXPECT_EQ(get(writable / "UUID"), mm->uuid);
 }
 
@@ -122,7 +125,9 @@ TEST_F(Launch, BackgroundOnlyStopsTheFrameLoop) {
     std::vector<std::string> after;
     for (const auto& entry : fs::directory_iterator(writable)) after.push_back(entry.path().filename().string());
     EXPECT_EQ(after, files);  // nothing is saved on the way out
-    EXPECT_EQ(files, (std::vector<std::string>{"UUID"}));
+    std::sort(files.begin(), files.end());
+    // The identifier, and the consent manager's store with the country.
+    EXPECT_EQ(files, (std::vector<std::string>{"UUID", "keyvalue.xml"}));
 }
 
 TEST_F(Launch, DestroyingTheDelegateReleasesTheConsentManager) {
