@@ -31,6 +31,7 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 #include "gameplay/PlayerStatus.h"
+#include "support/game_probes.h"
 
 namespace playtest {
 
@@ -207,11 +208,7 @@ protected:
     }
     // A platform message from the host: the letter and its payload.
     static void HostMessage(char letter, std::vector<unsigned char> payload = {}) {
-        std::vector<signed char> message(NetworkManager::kMessageMinBytes, 0);
-        message[0] = static_cast<signed char>(letter);
-        for (size_t k = 0; k < payload.size() && k + 1 < message.size(); ++k)
-            message[k + 1] = static_cast<signed char>(payload[k]);
-        NetworkManager::GetInstance()->ReceiveInterMsg(message.data());
+        testsupport::SendPlatformMessage(letter, payload);
     }
     // The main menu runs, alone.
     static bool AtMainMenu() {
@@ -230,13 +227,7 @@ protected:
         return n;
     }
     // The play of the running scene, or null when another scene runs.
-    static GameScene* RunningPlay() {
-        engine::Scene* scene = engine::Director::instance().runningScene();
-        if (!scene) return nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* play = dynamic_cast<GameScene*>(child)) return play;
-        return nullptr;
-    }
+    static GameScene* RunningPlay() { return testsupport::FirstChildOf<GameScene>(); }
     // The first popup of type T over the play, or null.
     template <class T>
     static T* PopupOver(GameScene* play) {
