@@ -11,8 +11,7 @@
 
 #include "core/MetaInfo.h"
 #include "engine/nodes/body_sprite.h"
-#include "engine/scene/director.h"
-#include "engine/scene/gl_view.h"
+#include "finger.h"
 #include "gameplay/AimAngle.h"
 #include "gameplay/BlockStatus.h"
 #include "gameplay/EnemyStatus.h"
@@ -277,10 +276,5 @@ bool Autopilot::PaddleTarget(float& x) {
 void Autopilot::Touch(TouchPhase phase, Vec2 fieldPoint) {
     _at = fieldPoint;
     GameScene* play = _play.get();
-    const Vec2 design = play ? play->toWorldSpace(fieldPoint) : fieldPoint;
-    engine::Director& director = engine::Director::instance();
-    if (engine::GLView* view = director.view())
-        view->handleTouch(phase, 0, view->toFrame(design));
-    else
-        director.dispatcher().queueTouch(phase, 0, design);
+    QueueFingerTouch(phase, play ? play->toWorldSpace(fieldPoint) : fieldPoint);
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "autopilot.h"
+#include "core/MainManager.h"
+#include "road_pilot.h"
 #include "engine/scene/director.h"
 #include "engine/headless/headless_loop.h"
 #include "engine/base/release_pool.h"
@@ -34,9 +36,40 @@ HeadlessPlay::HeadlessPlay(PlayRequest request) : _request(request) {}
 
 HeadlessPlay::~HeadlessPlay() = default;
 
+void HeadlessPlay::Begin(GameScene* play) {
+    _play = play;
+    if (_request.autoplay) _pilot = std::make_unique<Autopilot>(play);
+    _status = Status::Running;
+}
+
 bool HeadlessPlay::AfterFrame(long frames) {
     _frames = frames;
     engine::Director& director = engine::Director::instance();
+    if (_status == Status::Waiting && _request.road) {
+        if (!director.runningScene()) return true;
+        if (!_road) {
+            if (_request.stage < 1 || _request.stage > MainManager::GetInstance()->GetStageSize()) {
+                _status = Status::NoStage;
+                return false;
+            }
+            _road = std::make_unique<RoadPilot>(_request.stage);
+        }
+        switch (_road->Step()) {
+            case RoadPilot::Status::Going:
+                return true;
+            case RoadPilot::Status::Locked:
+                _status = Status::Locked;
+                return false;
+            case RoadPilot::Status::Arrived:
+                break;
+        }
+        GameScene* play = PlayOf(director.runningScene());
+        _request.mode = play->gameMode;
+        Begin(play);
+        // The pilot takes over from this frame on.
+        if (_pilot) _pilot->Step();
+        return true;
+    }
     if (_status == Status::Waiting) {
         if (!director.runningScene()) return true;
         engine::Scene* scene = GameScene::createScene(_request.mode, _request.stage, "");
@@ -45,10 +78,8 @@ bool HeadlessPlay::AfterFrame(long frames) {
             _status = Status::NoStage;
             return false;
         }
-        _play = play;
-        if (_request.autoplay) _pilot = std::make_unique<Autopilot>(play);
+        Begin(play);
         director.replaceScene(scene, engine::Transition::fade(0.2f));
-        _status = Status::Running;
         return true;
     }
     if (_status != Status::Running) return false;

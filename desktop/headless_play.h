@@ -2,7 +2,9 @@
 // A play run headless from the launch: once the launch handler's first scene
 // runs, the play of the chosen mode and stage replaces it with the usual
 // fade; it runs (steered by the test pilot when asked) until it reaches its
-// result, which is then read off the play.
+// result, which is then read off the play. Asked to go by the road, it starts
+// no play itself: the road pilot goes from the first scene through the menus
+// by touch and taps the stage, and the play it starts is the one run.
 
 #include <memory>
 #include <string>
@@ -12,15 +14,17 @@
 
 class Autopilot;
 class GameScene;
+class RoadPilot;
 
 namespace engine {
 class Application;
 }
 
 struct PlayRequest {
-    GameMode mode = GameMode::Stage;
+    GameMode mode = GameMode::Stage;  // by the road: the mode the stage list starts
     int stage = 1;
     bool autoplay = false;
+    bool road = false;  // through the terms, consent and main menu to the stage
 };
 
 // What a play came to at its result.
@@ -39,6 +43,7 @@ public:
         Finished,  // the play reached its result
         NoStage,   // the level data holds no playable stage of that number
         Lost,      // the play scene went away without a result
+        Locked,    // by the road: the stage list does not open that stage yet
     };
 
     explicit HeadlessPlay(PlayRequest request);
@@ -64,8 +69,12 @@ private:
     Status _status = Status::Waiting;
     PlayResult _result;
     long _frames = 0;
+    // Once the play runs: watches it and steers it when asked.
+    void Begin(GameScene* play);
+
     engine::WeakRef<GameScene> _play;
     std::unique_ptr<Autopilot> _pilot;
+    std::unique_ptr<RoadPilot> _road;
 };
 
 // Launches `app` and runs `play` headless for at most `frameBudget` frames.

@@ -13,7 +13,8 @@
 namespace {
 
 int RunPlay(engine::Application& app, const DesktopOptions& options) {
-    HeadlessPlay play({static_cast<GameMode>(options.mode), options.stage, options.autoplay});
+    HeadlessPlay play({static_cast<GameMode>(options.mode), options.stage, options.autoplay,
+                       options.autoplay && !options.modeGiven});
     const long budget = options.frames >= 0 ? options.frames : kPlayFrameBudget;
     if (!RunHeadlessPlay(app, play, budget)) return 1;
     switch (play.status()) {
@@ -24,6 +25,9 @@ int RunPlay(engine::Application& app, const DesktopOptions& options) {
         case HeadlessPlay::Status::NoStage:
             std::fprintf(stderr, "pellastra: mode %d has no playable stage %d in %s\n", options.mode, options.stage,
                          options.assets.c_str());
+            return 2;
+        case HeadlessPlay::Status::Locked:
+            std::fprintf(stderr, "pellastra: the stage list does not open stage %d yet\n", options.stage);
             return 2;
         case HeadlessPlay::Status::Lost:
             std::fprintf(stderr, "pellastra: the play left without a result after %ld frames\n", play.frames());

@@ -76,6 +76,7 @@ const OptionRule kOptions[] = {
     {"--mode", true,
      [](DesktopOptions& o, const std::string& v, std::string& error) {
          o.play = true;
+         o.modeGiven = true;
          if (parseMode(v, o.mode)) return true;
          error = "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, multi), not \"" +
                  v + "\"";
@@ -116,7 +117,9 @@ const char* optionsUsage() {
            "                  at its result, or nothing and exit 1 when the frames run out\n"
            "  --stage S       the stage (or map) number of the play (default 1)\n"
            "  --autoplay      a test pilot plays: the paddle follows the lowest falling\n"
-           "                  ball and held balls are launched\n";
+           "                  ball and held balls are launched; without --mode it\n"
+           "                  starts at the first scene and goes there by the menus\n"
+           "                  (terms, consent, the stage list) like a finger\n";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv, DesktopOptions defaults) {

@@ -11,8 +11,10 @@ struct DesktopOptions {
     // A play started straight after launch (any of --mode, --stage, --autoplay).
     bool play = false;
     int mode = 0;               // the play mode, 0 to 5
+    bool modeGiven = false;     // --mode was given: the play starts at once
     int stage = 1;              // the stage (or map) number
-    bool autoplay = false;      // the test pilot steers the paddle
+    bool autoplay = false;      // the test pilot plays; without --mode it goes
+                                // from the first scene through the menus
 };
 
 // The frame budget of a play when --frames is not given.

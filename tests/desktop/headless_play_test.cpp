@@ -110,7 +110,8 @@ TEST_F(DesktopExecutable, AutoplayClearsStageOneAndPrintsWhatTheResultPaid) {
 
 TEST_F(DesktopExecutable, AutoplayClearsTheFirstBossStage) {
     // Stage 20 ends with the first boss wave, which only the boss's death clears.
-    const Outcome run = Start({"--headless", "--autoplay", "--stage", "20"});
+    // Straight into the play: on a first run the stage list opens stage 1 only.
+    const Outcome run = Start({"--headless", "--autoplay", "--mode", "0", "--stage", "20"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::smatch m;
     static const std::regex pattern(
@@ -118,6 +119,43 @@ TEST_F(DesktopExecutable, AutoplayClearsTheFirstBossStage) {
     ASSERT_TRUE(std::regex_match(run.out, m, pattern)) << run.out;
     EXPECT_GE(std::stol(m[1]), 500);  // the boss's points at least
     EXPECT_LT(std::stol(m[2]), 200000);
+}
+
+// The scene lines of a run's log, in order.
+std::vector<std::string> Scenes(const std::string& log) {
+    std::vector<std::string> scenes;
+    static const std::regex line("scene: ([A-Za-z]+)");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) scenes.push_back((*it)[1]);
+    return scenes;
+}
+
+TEST_F(DesktopExecutable, AutoplayWithoutAModeGoesByTheMenusAndWithOneStartsThePlayAtOnce) {
+    using Names = std::vector<std::string>;
+    const struct {
+        std::vector<std::string> args;
+        Names scenes;
+    } cases[] = {
+        {{"--headless", "--autoplay", "--stage", "1"}, {"AgreeScene", "IntroScene", "MainScene", "GameScene"}},
+        {{"--headless", "--autoplay", "--mode", "0", "--stage", "1"}, {"AgreeScene", "GameScene"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "writable");
+        fs::create_directories(dir / "writable");
+        const Outcome run = Start(c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ResultLine line;
+        EXPECT_TRUE(ParseStageOne(run.out, line)) << run.out;
+        EXPECT_EQ(Scenes(run.err), c.scenes);
+    }
+    // A returning player comes by the logo; a stage the list keeps locked ends the run.
+    const Outcome second = Start({"--headless", "--autoplay", "--stage", "2"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(Scenes(second.err), (Names{"IntroScene", "MainScene", "GameScene"}));
+    EXPECT_NE(second.out.find("result mode=0 stage=2 "), std::string::npos) << second.out;
+    const Outcome locked = Start({"--headless", "--autoplay", "--stage", "9"});
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_EQ(locked.out, "");
+    EXPECT_NE(locked.err.find("the stage list does not open stage 9 yet"), std::string::npos) << locked.err;
 }
 
 TEST_F(DesktopExecutable, APlayStillRunningWhenTheFramesRunOutPrintsNothing) {

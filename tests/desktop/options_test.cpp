@@ -38,15 +38,16 @@ TEST(DesktopOptions, GivenOptionsOverrideTheDefaults) {
 TEST(DesktopOptions, PlayOptionsChooseTheModeAndStage) {
     struct Case {
         std::vector<const char*> args;
-        bool play; int mode; int stage; bool autoplay;
+        bool play; int mode; int stage; bool autoplay; bool modeGiven;
     };
     const Case cases[] = {
-        {{"--headless"}, false, 0, 1, false},
-        {{"--autoplay"}, true, 0, 1, true},
-        {{"--stage", "17"}, true, 0, 17, false},
-        {{"--mode", "5", "--stage=0"}, true, 5, 0, false},
-        {{"--mode", "minigame", "--autoplay"}, true, 3, 1, true},
-        {{"--mode=goldstage", "--stage", "2147483647"}, true, 1, 2147483647, false},
+        {{"--headless"}, false, 0, 1, false, false},
+        {{"--autoplay"}, true, 0, 1, true, false},
+        {{"--stage", "17"}, true, 0, 17, false, false},
+        {{"--mode", "5", "--stage=0"}, true, 5, 0, false, true},
+        {{"--mode", "minigame", "--autoplay"}, true, 3, 1, true, true},
+        {{"--mode=goldstage", "--stage", "2147483647"}, true, 1, 2147483647, false, true},
+        {{"--autoplay", "--mode", "0"}, true, 0, 1, true, true},
     };
     for (const Case& c : cases) {
         ParsedOptions p = parse(c.args);
@@ -55,6 +56,7 @@ TEST(DesktopOptions, PlayOptionsChooseTheModeAndStage) {
         EXPECT_EQ(p.options.mode, c.mode);
         EXPECT_EQ(p.options.stage, c.stage);
         EXPECT_EQ(p.options.autoplay, c.autoplay);
+        EXPECT_EQ(p.options.modeGiven, c.modeGiven);
         EXPECT_EQ(p.options.frames, -1);
     }
 }
