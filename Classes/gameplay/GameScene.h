@@ -10,8 +10,9 @@
 // waves (GameScene_Flow.cpp), results, platform messages and leaving the
 // scene (GameScene_Result.cpp), the pause hold (GameScene_Pause.cpp), the
 // in-play display (GameScene_Hud.cpp), obstacles (GameScene_Enemy.cpp), bosses
-// (GameScene_Boss.cpp) and the parts of the play that are not built yet
-// (GameScene_StandIns.cpp).
+// (GameScene_Boss.cpp), item drops and their timed effects (GameScene_Item.cpp),
+// bullets, rockets and the pay-item weapons (GameScene_Weapon.cpp) and the
+// pay-item menu (GameScene_PayItem.cpp).
 
 #include <functional>
 #include <memory>
@@ -133,14 +134,21 @@ public:
     // One obstacle thrown out of the boss; false when the wave allows no kind.
     bool RegenBossEnemy(engine::BodySprite* boss);
 
-    // ---- Not built yet (GameScene_StandIns.cpp) ----
+    // ---- Item drops and timed item effects (GameScene_Item.cpp) ----
+    // Drops one item at `position` (pixels), or refuses (false): a roll not
+    // below `chance`, ten items falling, the auto wall standing, or nothing
+    // left to draw. ItemKind::Random draws the kind by the item table's weights.
     bool SetItem(engine::Vec2 position, bool bonus, ItemKind kind, float chance);
+
+    // ---- Bullets, rockets and pay-item weapons (GameScene_Weapon.cpp) ----
     bool SetBullet(engine::Vec2 position, bool twin, bool drill, int damage, bool special);
     bool SetRocket(engine::Vec2 cell);
     bool SetAutoWall();
     bool SetSideShot();
     bool SetForceShot();
     void ClearAutoWall();
+
+    // ---- Pay-item menu (GameScene_PayItem.cpp) ----
     void ShowPayItem();
     void HidePayItem();
     void OnClick_Item(engine::Ref* sender, int index);
@@ -336,4 +344,37 @@ private:
     // GameScene_Block.cpp
     void PayDestruction(BlockStatus* status);
     void BombBlast(BlockStatus bomb, engine::Sprite* flash);
+
+    // GameScene_Item.cpp
+    // GameAction::ItemEffect: applies a caught item of kind `kind`.
+    void RunItemEffect(int kind);
+    // The kind drawn for a new item by the table's weights; 0 when every row is excluded.
+    int DrawItemKind(bool bonus) const;
+    // Kind k is active while the item-action node runs an action tagged k.
+    bool IsItemActive(ItemKind kind) const;
+    // Stops kind k's timed effect without its end step.
+    void StopItem(ItemKind kind);
+    // Start step (may be empty), `seconds`, end step, tagged with the kind.
+    void RunTimedItem(ItemKind kind, float seconds, std::function<void()> start, std::function<void()> end);
+    // Ends the paddle form that is active and queues the look change to
+    // `kind`; returns the kind the effect goes on with (ItemKind::Random
+    // when a length item meets its opposite and both cancel).
+    ItemKind OpenPaddleForm(ItemKind kind);
+    // Two more balls from the highest one.
+    void AddBalls();
+    // Every ball's circle and sprite to the radius and side (pixels), with the power.
+    void SetBallsSize(float radius, float side, int power);
+    void SetBallsPenetrate(bool penetrate);
+    // The paddle's box to `width` pixels wide at its base height, for collisions at once.
+    void SetPaddleBox(float width);
+    // The paddle's x into the field for its current content width.
+    void ClampPlayerX();
+
+    // GameScene_Weapon.cpp
+    void RemoveSideGuns();
+
+    // GameScene_PayItem.cpp
+    // GameAction::PayItem: uses the owned pay item `index`, or offers to buy it.
+    void RunPayItem(int index);
+    void OfferPayItem(int index);
 };

@@ -281,16 +281,13 @@ void GameScene::RunGameAction(GameAction action, int value) {
             break;
         }
 
+        case GameAction::ItemEffect: RunItemEffect(value); break;
+        case GameAction::PayItem: RunPayItem(value); break;
         case GameAction::Result: RunResult(value == 1); break;
         case GameAction::Retry: RunRetry(); break;
         case GameAction::NextStage: RunNextStage(); break;
         case GameAction::GoHome: RunGoHome(); break;
-
-        // Item effects and pay items act only in play; neither is built yet.
-        case GameAction::ItemEffect:
-        case GameAction::PayItem:
-        default:
-            break;
+        default: break;
     }
 }
 

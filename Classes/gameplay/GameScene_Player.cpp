@@ -52,15 +52,7 @@ b2Body* KinematicBox(b2World* world, Vec2 position, float halfW, float halfH, Bo
     def.gravityScale = 0;
     def.userData.pointer = reinterpret_cast<uintptr_t>(record);
     b2Body* body = world->CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(halfW, halfH);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.density = 1;
-    fixture.friction = 0;
-    fixture.restitution = 1;
-    fixture.filter.groupIndex = static_cast<int16>(group);
-    body->CreateFixture(&fixture);
+    PhysicsUtil::AddBox(body, halfW, halfH, group, 1);
     return body;
 }
 
@@ -181,16 +173,7 @@ void GameScene::InitPlayer() {
     status->isGun = false;
     status->isMagnet = false;
     status->isAfterImage = false;
-    const Size size = MetaInfo::GetInstance()->paddleSize;
-    b2Fixture* fixture = player->body()->GetFixtureList();
-    if (!fixture || fixture->GetShape()->GetType() != b2Shape::e_polygon) return;
-    auto* box = static_cast<b2PolygonShape*>(fixture->GetShape());
-    for (int k = 0; k < box->m_count; ++k) {
-        b2Vec2& v = box->m_vertices[k];
-        v.x = (v.x > 0 ? 1.f : v.x < 0 ? -1.f : 0.f) * size.width / kPtm / 2;
-        v.y = (v.y > 0 ? 1.f : v.y < 0 ? -1.f : 0.f) * size.height / kPtm / 2;
-    }
-    PhysicsUtil::ShapesChanged(player->body());
+    SetPaddleBox(MetaInfo::GetInstance()->paddleSize.width);
 }
 
 void GameScene::TransPlayer(ItemKind from, ItemKind to) {
@@ -237,11 +220,7 @@ void GameScene::StartLookChange(const std::string& name, const std::string& imag
         const float base = MetaInfo::GetInstance()->paddleSize.width;
         if (name == "player_increase") player->setContentSize({base * 1.5f, 32});
         if (name == "player_decrease") player->setContentSize({base / 1.5f, 32});
-        if (undo) {
-            const float w = player->getContentSize().width;
-            const float fieldWidth = MetaInfo::GetInstance()->fieldSize.width;
-            player->setPositionX(std::clamp(player->getPositionX(), w / 2, std::max(w / 2, fieldWidth - w / 2)));
-        }
+        if (undo) ClampPlayerX();
         runAction(engine::Call::create([weak] {
             if (engine::SkeletonNode* node = weak.get()) node->removeFromParent(false);
         }));

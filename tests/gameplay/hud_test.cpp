@@ -27,28 +27,6 @@ const std::string kTinyPng(
     "\xf1\x3c\xa5\x56\x51\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     71);
 
-// A short 16-bit mono PCM sound.
-std::string TinyWav() {
-    auto put = [](std::string& s, uint32_t v, int bytes) {
-        for (int k = 0; k < bytes; ++k) s.push_back(static_cast<char>(v >> (8 * k) & 0xFF));
-    };
-    const uint32_t samples = 80;
-    std::string w = "RIFF";
-    put(w, 36 + samples * 2, 4);
-    w += "WAVEfmt ";
-    put(w, 16, 4);
-    put(w, 1, 2);
-    put(w, 1, 2);
-    put(w, 8000, 4);
-    put(w, 16000, 4);
-    put(w, 2, 2);
-    put(w, 16, 2);
-    w += "data";
-    put(w, samples * 2, 4);
-    w.append(samples * 2, '\0');
-    return w;
-}
-
 class Hud : public PlayTest {
 protected:
     void SetUp() override {
@@ -66,13 +44,7 @@ protected:
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    int Played(const char* sound) const {
-        const std::string path = AudioManager::GetInstance()->EffPath(sound);
-        int n = 0;
-        for (const engine::AudioCall& call : audio.calls())
-            n += call.op == engine::AudioCall::Op::Play && call.path == path;
-        return n;
-    }
+    int Played(const char* sound) const { return TimesPlayed(audio, sound); }
     static bool Shown(const engine::Node* node) { return node->isVisible(); }
     static engine::Node* PanelOf(const engine::Node* label) { return label->getParent(); }
     static engine::Node* VersusPanel(GameScene* play) { return play->vsFlags[0]->getParent()->getParent(); }

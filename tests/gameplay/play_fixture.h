@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include "core/AudioManager.h"
 #include "core/FileManager.h"
 #include "core/MainManager.h"
 #include "core/NetworkManager.h"
@@ -23,6 +25,7 @@
 #include "engine/nodes/body_sprite.h"
 #include "engine/scene/director.h"
 #include "engine/headless/harness.h"
+#include "engine/headless/recording_audio_backend.h"
 #include "engine/headless/recording_host_channel.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/scene/scene.h"
@@ -50,6 +53,37 @@ constexpr int kGold = 50000;
 struct Cell {
     int x, y, value;
 };
+
+// A short silent 16-bit mono PCM sound, for tests that hear what is played.
+inline std::string TinyWav() {
+    auto put = [](std::string& s, uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) s.push_back(static_cast<char>(v >> (8 * k) & 0xFF));
+    };
+    const uint32_t samples = 80;
+    std::string w = "RIFF";
+    put(w, 36 + samples * 2, 4);
+    w += "WAVEfmt ";
+    put(w, 16, 4);
+    put(w, 1, 2);
+    put(w, 1, 2);
+    put(w, 8000, 4);
+    put(w, 16000, 4);
+    put(w, 2, 2);
+    put(w, 16, 2);
+    w += "data";
+    put(w, samples * 2, 4);
+    w.append(samples * 2, '\0');
+    return w;
+}
+
+// How often the effect was played into the recording sound output.
+inline int TimesPlayed(const engine::RecordingAudioBackend& audio, const char* sound) {
+    const std::string path = AudioManager::GetInstance()->EffPath(sound);
+    int n = 0;
+    for (const engine::AudioCall& call : audio.calls())
+        n += call.op == engine::AudioCall::Op::Play && call.path == path;
+    return n;
+}
 
 struct Wave {
     int mapType = MapType::Normal;
