@@ -37,6 +37,19 @@ bool IsHeld(const engine::BodySprite* ball) {
     return status && status->holdTime > 0;
 }
 
+// The paddle's box in pixels: what balls meet, whatever size its look shows.
+engine::Size PaddleBox(const engine::BodySprite* paddle) {
+    const b2Fixture* fixture = paddle->body()->GetFixtureList();
+    if (!fixture || fixture->GetShape()->GetType() != b2Shape::e_polygon) return paddle->getContentSize();
+    const auto* box = static_cast<const b2PolygonShape*>(fixture->GetShape());
+    float w = 0, h = 0;
+    for (int k = 0; k < box->m_count; ++k) {
+        w = std::max(w, 2 * std::fabs(box->m_vertices[k].x));
+        h = std::max(h, 2 * std::fabs(box->m_vertices[k].y));
+    }
+    return {w * kPtm, h * kPtm};
+}
+
 // Blocks that keep the wave open: the ones worth aiming at.
 bool IsTarget(const BlockStatus& status) {
     return status.kind == BlockKind::Normal || status.kind == BlockKind::Bomb || status.kind == BlockKind::Missile;
@@ -201,7 +214,8 @@ bool Autopilot::PaddleTarget(float& x) {
     const MetaInfo* meta = MetaInfo::GetInstance();
     const float fieldWidth = meta->fieldSize.width;
     const Vec2 paddle = PixelsOf(play->player->body()->GetPosition());
-    const float paddleWidth = play->player->getContentSize().width;
+    const engine::Size paddleBox = PaddleBox(play->player);
+    const float paddleWidth = paddleBox.width;
 
     // The ball that reaches the paddle's top first; with none coming down,
     // the lowest, which the paddle simply stays under.
@@ -215,7 +229,7 @@ bool Autopilot::PaddleTarget(float& x) {
         const b2Fixture* fixture = body ? body->GetFixtureList() : nullptr;
         if (!fixture || IsHeld(ball)) continue;
         const float r = fixture->GetShape()->m_radius * kPtm;
-        const float top = paddle.y + play->player->getContentSize().height / 2 + r;
+        const float top = paddle.y + paddleBox.height / 2 + r;
         const Vec2 at = PixelsOf(body->GetPosition());
         const Vec2 v = PixelsOf(body->GetLinearVelocity());
         if (v.y < 0 && at.y >= top) {
