@@ -6,6 +6,11 @@
 //   BM_BareWorldStep  b2World::Step alone on a copy of that play's world (the
 //                     same bodies, fixtures and contact rules, records copied)
 //   BM_PlayFrameVsBareStep  both, alternately, with their ratio as a counter
+//   BM_ItemsFrameVsBareStep the same play with ten items falling, two timed
+//                     effects running (the paddle's gun and the slow balls),
+//                     20 bullets and two rockets in flight, topped up between
+//                     frames; its frame against b2World::Step of the play's
+//                     own world, same bodies, joints and records, alternately
 
 #include <unistd.h>
 
@@ -16,6 +21,9 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,6 +39,7 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 #include "gameplay/PlayerStatus.h"
+#include "engine/nodes/body_sprite.h"
 
 namespace {
 
@@ -247,5 +256,99 @@ void BM_PlayFrameVsBareStep(benchmark::State& state) {
     state.counters["ratio"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
 }
 BENCHMARK(BM_PlayFrameVsBareStep)->Unit(benchmark::kMicrosecond);
+
+// Keeps the play busy with what the items, the gun and the missile blocks
+// bring, topped up between frames: ten items falling beside the paddle (to
+// the floor, no effect), the gun and the slow balls running, 20 bullets
+// under the board, two rockets in flight, and every block a rocket destroyed
+// set again.
+class ItemLoad {
+public:
+    explicit ItemLoad(GameScene* play) : play(play) {
+        for (engine::BodySprite* block : play->blocks) {
+            const auto* status = reinterpret_cast<const BlockStatus*>(block->body()->GetUserData().pointer);
+            grid.emplace_back(status->cell, status->kind, status->hp);
+        }
+    }
+
+    void TopUp() {
+        for (int i = 0; play->items.size() < 10 && i < 10; ++i) {
+            const float x = (next % 2 ? 470.f : 30.f) + 22.f * static_cast<float>(next % 10);
+            play->SetItem({x, 980.f - 8.f * static_cast<float>(next % 7)}, false, ItemKind::Magnet, 1);
+            ++next;
+        }
+        for (ItemKind kind : {ItemKind::BulletFiring, ItemKind::SpeedDown})
+            if (!play->itemActionNode->actionByTag(static_cast<int>(kind)))
+                play->RunGameAction(GameAction::ItemEffect, static_cast<int>(kind));
+        for (int i = 0; play->bullets.size() < 20 && i < 20; ++i) {
+            play->SetBullet({40.f + 30.f * static_cast<float>(next % 22), 30.f + 10.f * static_cast<float>(next % 20)},
+                            false, false, 1, false);
+            ++next;
+        }
+        for (int i = 0; play->rockets.size() < 2 && i < 2; ++i) play->SetRocket({24, 25});
+        if (play->blocks.size() < grid.size()) {
+            std::set<std::pair<float, float>> standing;
+            for (engine::BodySprite* block : play->blocks) {
+                const auto* status = reinterpret_cast<const BlockStatus*>(block->body()->GetUserData().pointer);
+                standing.emplace(status->cell.x, status->cell.y);
+            }
+            for (const auto& [cell, kind, hp] : grid)
+                if (!standing.count({cell.x, cell.y})) play->SetBlock(cell, kind, {2, 1}, hp, 0);
+        }
+    }
+
+    // What the next frame starts with, summed over the frames counted.
+    void Count() {
+        items += static_cast<double>(play->items.size());
+        bullets += static_cast<double>(play->bullets.size());
+        rockets += static_cast<double>(play->rockets.size());
+        effects += static_cast<double>(play->itemActionNode->runningActionCount());
+    }
+
+    GameScene* play;
+    std::vector<std::tuple<engine::Vec2, BlockKind, int>> grid;
+    unsigned next = 0;
+    double items = 0, bullets = 0, rockets = 0, effects = 0;
+};
+
+void BM_ItemsFrameVsBareStep(benchmark::State& state) {
+    BusyPlay busy;
+    if (!busy.ready()) {
+        state.SkipWithError("the play did not start");
+        return;
+    }
+    ItemLoad load(busy.play);
+    b2World* world = busy.play->world.get();
+    // Into the steady state: items spread down the field, rockets on their way.
+    for (int i = 0; i < 240; ++i) {
+        load.TopUp();
+        busy.harness->step(kFrame);
+    }
+    using Clock = std::chrono::steady_clock;
+    double frameSeconds = 0, stepSeconds = 0;
+    for (auto _ : state) {
+        load.TopUp();
+        load.Count();
+        const auto t0 = Clock::now();
+        busy.harness->step(kFrame);
+        const auto t1 = Clock::now();
+        world->Step(kFrame, 6, 2);
+        const auto t2 = Clock::now();
+        frameSeconds += std::chrono::duration<double>(t1 - t0).count();
+        stepSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = frameSeconds / n * 1e6;
+    state.counters["step_us"] = stepSeconds / n * 1e6;
+    state.counters["ratio"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
+    state.counters["items"] = load.items / n;
+    state.counters["bullets"] = load.bullets / n;
+    state.counters["rockets"] = load.rockets / n;
+    state.counters["effects"] = load.effects / n;
+    state.counters["contacts"] = world->GetContactCount();
+    state.counters["bodies"] = world->GetBodyCount();
+    state.counters["balls"] = static_cast<double>(busy.play->balls.size());
+}
+BENCHMARK(BM_ItemsFrameVsBareStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
