@@ -232,20 +232,18 @@ void BM_BareWorldStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWorldStep)->Unit(benchmark::kMicrosecond);
 
-void BM_PlayFrameVsBareStep(benchmark::State& state) {
-    BusyPlay busy;
-    if (!busy.ready()) {
-        state.SkipWithError("the play did not start");
-        return;
-    }
-    BareWorld bare(busy.play->world.get());
+// Per iteration: `between` (not timed), then one play frame and one bare
+// step of `bare`, each timed; their means and ratio become counters.
+template <class Between>
+void TimeFrameAgainstStep(benchmark::State& state, BusyPlay& busy, b2World& bare, Between&& between) {
     using Clock = std::chrono::steady_clock;
     double frameSeconds = 0, stepSeconds = 0;
     for (auto _ : state) {
+        between();
         const auto t0 = Clock::now();
         busy.harness->step(kFrame);
         const auto t1 = Clock::now();
-        bare.world.Step(kFrame, 6, 2);
+        bare.Step(kFrame, 6, 2);
         const auto t2 = Clock::now();
         frameSeconds += std::chrono::duration<double>(t1 - t0).count();
         stepSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -254,6 +252,16 @@ void BM_PlayFrameVsBareStep(benchmark::State& state) {
     state.counters["frame_us"] = frameSeconds / n * 1e6;
     state.counters["step_us"] = stepSeconds / n * 1e6;
     state.counters["ratio"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
+}
+
+void BM_PlayFrameVsBareStep(benchmark::State& state) {
+    BusyPlay busy;
+    if (!busy.ready()) {
+        state.SkipWithError("the play did not start");
+        return;
+    }
+    BareWorld bare(busy.play->world.get());
+    TimeFrameAgainstStep(state, busy, bare.world, [] {});
 }
 BENCHMARK(BM_PlayFrameVsBareStep)->Unit(benchmark::kMicrosecond);
 
@@ -324,23 +332,11 @@ void BM_ItemsFrameVsBareStep(benchmark::State& state) {
         load.TopUp();
         busy.harness->step(kFrame);
     }
-    using Clock = std::chrono::steady_clock;
-    double frameSeconds = 0, stepSeconds = 0;
-    for (auto _ : state) {
+    TimeFrameAgainstStep(state, busy, *world, [&load] {
         load.TopUp();
         load.Count();
-        const auto t0 = Clock::now();
-        busy.harness->step(kFrame);
-        const auto t1 = Clock::now();
-        world->Step(kFrame, 6, 2);
-        const auto t2 = Clock::now();
-        frameSeconds += std::chrono::duration<double>(t1 - t0).count();
-        stepSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
+    });
     const double n = static_cast<double>(state.iterations());
-    state.counters["frame_us"] = frameSeconds / n * 1e6;
-    state.counters["step_us"] = stepSeconds / n * 1e6;
-    state.counters["ratio"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
     state.counters["items"] = load.items / n;
     state.counters["bullets"] = load.bullets / n;
     state.counters["rockets"] = load.rockets / n;
