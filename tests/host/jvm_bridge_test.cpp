@@ -19,6 +19,7 @@
 #include "core/NetworkManager.h"
 #include "core/core_fixture.h"
 #include "core/sender_table.h"
+#include "frontend/GdprManager.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -280,6 +281,64 @@ TEST_F(JvmBridge, TheHelperRecoversFromEveryJavaFault) {
         JniHelper::callStaticString(kEcho, "describe", kDescribe, std::string("y"));
     }
     EXPECT_EQ(TakeHostCalls().size(), 200u);
+}
+
+// The consent class's two calls, through JNI: an answer, no string, a throw.
+TEST_F(JvmBridge, TheConsentClassAnswersOrReadsAsNotFound) {
+    jclass consent = JniHelper::findClass(GdprManager::kHostClass);
+    ASSERT_NE(consent, nullptr);
+    auto answer = [&](const char* text) {
+        jstring value = text ? env->NewStringUTF(text) : nullptr;
+        env->CallStaticVoidMethod(consent, env->GetStaticMethodID(consent, "answer", "(Ljava/lang/String;)V"), value);
+        Check(env, true, "answer");
+        if (value) env->DeleteLocalRef(value);
+    };
+    auto fail = [&](bool on) {
+        env->CallStaticVoidMethod(consent, env->GetStaticMethodID(consent, "fail", "(Z)V"), on ? JNI_TRUE : JNI_FALSE);
+        Check(env, true, "fail");
+    };
+    auto opened = [&] {
+        jobject list = env->CallStaticObjectMethod(
+            consent, env->GetStaticMethodID(consent, "takeOpened", "()Ljava/util/List;"));
+        Check(env, list, "takeOpened");
+        jclass listClass = env->FindClass("java/util/List");
+        Check(env, listClass, "List");
+        const jint size = env->CallIntMethod(list, env->GetMethodID(listClass, "size", "()I"));
+        Check(env, true, "size");
+        env->DeleteLocalRef(listClass);
+        env->DeleteLocalRef(list);
+        return size;
+    };
+    // A fresh manager asks again, as at a launch.
+    auto relaunch = [] {
+        GdprManager::purgeGdprManager();
+        return GdprManager::getInstance();
+    };
+
+    answer("de-AT");
+    GdprManager* manager = relaunch();
+    EXPECT_EQ(manager->getCountry(), "de-AT");
+    EXPECT_TRUE(manager->isEuCountry());
+    EXPECT_TRUE(manager->checkGdprOn());
+    manager->goDetailView();
+    EXPECT_EQ(opened(), 1);
+
+    // No string, and a throwing class, both read as an unknown country: no
+    // consent is asked, and opening the page does nothing.
+    answer(nullptr);
+    manager = relaunch();
+    EXPECT_TRUE(manager->isUnknownCountry);
+    EXPECT_EQ(manager->getCountry(), "");
+    fail(true);
+    manager = relaunch();
+    EXPECT_TRUE(manager->isUnknownCountry);
+    EXPECT_FALSE(manager->checkGdprOn());
+    EXPECT_TRUE(Logged("JniHelper: com/tarvelo/util/GdprManager.gdpr_getCountry threw an exception"));
+    manager->goDetailView();
+    fail(false);
+    EXPECT_EQ(opened(), 0);
+    EXPECT_FALSE(env->ExceptionCheck());
+    GdprManager::purgeGdprManager();
 }
 
 }  // namespace
