@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/render/render_queue.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event.h"
 
@@ -130,6 +131,14 @@ void ScrollView::endDrag() {
     _dragging = false;
     const Vec2 inside = clamped(offset());
     if (inside != offset()) setOffsetAnimated(inside, kBounceSeconds);
+}
+
+void ScrollView::visit(RenderQueue& queue, const Affine& parentTransform) {
+    if (!isVisible()) return;
+    const Affine transform = parentTransform * nodeToParentTransform();
+    queue.beginScissor(transform.apply(Rect(Vec2::ZERO, viewSize())));
+    drawSubtree(queue, transform);
+    queue.endScissor();
 }
 
 void ScrollView::moveContainer(Vec2 o, bool force) {

@@ -15,8 +15,9 @@
 // back in kBounceSeconds. There is no inertia. The delegate (not retained)
 // hears of every change of the offset.
 //
-// Only a drawing backend clips the container to the view; children outside
-// it still take touches.
+// The drawing pass clips what the view shows to its rectangle (a scissor in
+// world space, so only unturned views clip exactly); children outside it are
+// not drawn but still take touches.
 
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/event_listener.h"
@@ -72,6 +73,9 @@ public:
 
     bool isDragging() const { return _dragging; }
     TouchListener* touchListener() const { return _listener.get(); }
+
+    // Draws the subtree inside the view's rectangle only.
+    void visit(RenderQueue& queue, const Affine& parentTransform) override;
 
 protected:
     // The offset kept within its bounds.

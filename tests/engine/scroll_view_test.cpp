@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/nodes/sprite.h"
+#include "engine/render/render_queue.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/ui/table_view.h"
 #include "kernel_fixture.h"
@@ -330,6 +332,41 @@ TEST_F(ScrollViewTest, ATouchThatEndsOnACellWithoutScrollingTouchesIt) {
     delegate.touched.clear();
     drag({50, 110}, {{50, 155}});
     EXPECT_EQ(delegate.touched, (std::vector<long>{1}));
+}
+
+// Drawn, the view shows its content only inside its own rectangle: what the
+// container holds lies between a scissor's begin and end, what follows the
+// view does not.
+TEST(ScrollViewDrawing, TheContentIsScissoredToTheViewInTheWorld) {
+    testing::HarnessOptions options;
+    options.drawing = true;
+    testing::Harness h(options);
+    Scene* scene = Scene::create();
+    Director::instance().runFirstScene(scene);
+    auto* parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2.f);
+    scene->addChild(parent);
+    auto* view = ScrollView::create({100, 60});
+    view->setPosition(10, 20);  // the world: x 120..320, y 90..210
+    view->setContentSize({100, 300});
+    view->container()->addChild(Sprite::createSolid({100, 300}));
+    parent->addChild(view);
+    scene->addChild(Sprite::createSolid({10, 10}));  // after the view, unclipped
+    h.step();
+
+    using Kind = DrawCommand::Kind;
+    std::vector<Kind> kinds;
+    for (const DrawCommand& c : h.lastFrame().commands()) kinds.push_back(c.kind);
+    ASSERT_EQ(kinds, (std::vector<Kind>{Kind::ScissorBegin, Kind::Triangles, Kind::ScissorEnd, Kind::Triangles}));
+    const DrawCommand& begin = h.lastFrame().commands()[0];
+    EXPECT_TRUE(begin.scissorOn);
+    EXPECT_EQ(begin.scissor, Rect(120, 90, 200, 120));
+    EXPECT_FALSE(h.lastFrame().commands()[2].scissorOn);
+    // Hidden, it draws nothing, not even its scissor.
+    view->setVisible(false);
+    h.step();
+    EXPECT_EQ(h.lastFrame().stats().scissors, 0u);
 }
 
 }  // namespace
