@@ -11,6 +11,8 @@
 #include "core/MyUtil.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
 #include "frontend/MainScene.h"
 #include "frontend/ScrollMenu.h"
 
@@ -93,6 +95,11 @@ engine::TableCell* ListItemDelegate::cellAt(engine::TableView* table, long index
         slot->removeChildByTag(kMenuTag, true);
         slot->setVisible(false);
     }
+    // The stage menus are new: while a popup holds the menu's input (the
+    // table's listeners paused), they take no touches either.
+    engine::EventDispatcher& dispatcher = engine::Director::instance().dispatcher();
+    if (engine::EventDispatcher::isPaused(table)) dispatcher.pauseListeners(cell, true);
+    else dispatcher.resumeListeners(cell, true);
     return cell;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/MapFileData.h"
+#include "engine/scene/event_dispatcher.h"
 #include "engine/ui/menu_item.h"
 #include "frontend/ListItemDelegate.h"
 #include "frontend/ScrollMenu.h"
@@ -199,6 +200,29 @@ TEST_F(StageList, AStageFileThatCannotBeReadLeavesTheRestOfItsCellHiddenAndUntou
     Tap(WorldOf(menu, 36));
     EXPECT_EQ(SceneName(), "GameScene");
     EXPECT_EQ(Running<GameScene>()->stageNumber, 36);
+}
+
+TEST_F(GeneratedStageList, CellsFilledWhileAPopupHoldsTheMenuTakeNoTouches) {
+    WriteRecord(Record(100));
+    MainScene* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    engine::TableView* table = menu->StageTable();
+    table->setOffset({0, 0});
+    // A popup's opener pauses the menu; the list is reloaded under it (a
+    // refresh for the host's saved game), which builds every stage menu anew.
+    engine::EventDispatcher& dispatcher = engine::Director::instance().dispatcher();
+    dispatcher.pauseListeners(menu, true);
+    table->reload();
+    Tap(WorldOf(menu, 1));
+    Frames(2);
+    EXPECT_EQ(SceneName(), "MainScene");
+    // Once the popup resumes the menu, they answer again.
+    dispatcher.resumeListeners(menu, true);
+    table->setOffset({0, -362 * 4});  // cells come and go
+    table->setOffset({0, 0});
+    Tap(WorldOf(menu, 2));
+    ASSERT_NE(Running<GameScene>(), nullptr);
+    EXPECT_EQ(Running<GameScene>()->stageNumber, 2);
 }
 
 TEST_F(GeneratedStageList, ScrollingReusesTheCellsAndRebuildsTheirMenus) {
