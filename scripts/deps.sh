@@ -9,6 +9,7 @@ PELLASTRA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   libfreetype-dev fonts-dejavu-core fonts-noto-cjk fonts-tlwg-loma-ttf fonts-lohit-deva
+  libcairo2-dev fonts-liberation2
 )
 
 pellastra_install_deps() {

@@ -166,6 +166,30 @@ TEST_F(DesktopExecutable, APlayStillRunningWhenTheFramesRunOutPrintsNothing) {
     }
 }
 
+// The engine logs a name it cannot load once, as "missing KIND: NAME"; with
+// the generated assets no play reports one (image, frame, sheet, font,
+// skeleton or sound).
+TEST_F(DesktopExecutable, APlayOfEveryModeFindsEveryAssetItLoads) {
+    struct Play {
+        const char* mode;
+        const char* stage;
+    };
+    // Stage 20 ends with a boss wave and brings obstacles.
+    const Play plays[] = {{"0", "1"}, {"0", "20"}, {"1", "16"}, {"2", "0"}, {"3", "0"}, {"4", "0"}, {"5", "1"}};
+    for (const Play& play : plays) {
+        const Outcome run = Start({"--headless", "--autoplay", "--mode", play.mode, "--stage", play.stage,
+                                   "--frames", "9000"});
+        // Finished (0) or still running when the frames ran out (1).
+        EXPECT_TRUE(run.status == 0 || run.status == 1) << "mode " << play.mode << ": " << run.err;
+        std::istringstream lines(run.err);
+        std::string line;
+        while (std::getline(lines, line)) {
+            EXPECT_EQ(line.rfind("missing ", 0), std::string::npos) << "mode " << play.mode << ": " << line;
+            EXPECT_EQ(line.find("nothing read from"), std::string::npos) << "mode " << play.mode << ": " << line;
+        }
+    }
+}
+
 TEST_F(DesktopExecutable, BadPlayOptionsExitWithStatusTwoAndSayWhy) {
     struct Case {
         std::vector<std::string> args;
