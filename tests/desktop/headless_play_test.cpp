@@ -174,11 +174,14 @@ TEST_F(DesktopExecutable, APlayOfEveryModeFindsEveryAssetItLoads) {
         const char* mode;
         const char* stage;
     };
-    // Stage 20 ends with a boss wave and brings obstacles.
-    const Play plays[] = {{"0", "1"}, {"0", "20"}, {"1", "16"}, {"2", "0"}, {"3", "0"}, {"4", "0"}, {"5", "1"}};
+    // Without a mode the pilot goes the road by touch (terms, logo, main menu,
+    // stage list); stage 20 ends with a boss wave and brings obstacles.
+    const Play plays[] = {{"", "1"},  {"0", "1"}, {"0", "20"}, {"1", "16"},
+                          {"2", "0"}, {"3", "0"}, {"4", "0"},  {"5", "1"}};
     for (const Play& play : plays) {
-        const Outcome run = Start({"--headless", "--autoplay", "--mode", play.mode, "--stage", play.stage,
-                                   "--frames", "9000"});
+        std::vector<std::string> args = {"--headless", "--autoplay", "--stage", play.stage, "--frames", "9000"};
+        if (*play.mode) args.insert(args.end(), {"--mode", play.mode});
+        const Outcome run = Start(args);
         // Finished (0) or still running when the frames ran out (1).
         EXPECT_TRUE(run.status == 0 || run.status == 1) << "mode " << play.mode << ": " << run.err;
         std::istringstream lines(run.err);

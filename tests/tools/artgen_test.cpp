@@ -126,7 +126,7 @@ TEST_F(GeneratedArt, EverySheetHoldsItsFramesAndGlyphsAtTheirSizesApartOnItsText
     }
 }
 
-TEST_F(GeneratedArt, ImagesFlagsFontsSkeletonsAndSoundsAreThereAndRead) {
+TEST_F(GeneratedArt, ImagesFlagsFontsSkeletonsSoundsAndStringsAreThereAndRead) {
     for (const artgen::Entry& e : TheManifest().entries) {
         SCOPED_TRACE(e.name);
         switch (e.kind) {
@@ -167,6 +167,17 @@ TEST_F(GeneratedArt, ImagesFlagsFontsSkeletonsAndSoundsAreThereAndRead) {
                 EXPECT_EQ(page, fs::path(e.name).filename().string() + ".png");
                 Picture p = Decode(fs::path(e.name).parent_path() / page);
                 EXPECT_TRUE(p.decoded && p.width == e.width && p.height == e.height);
+                break;
+            }
+            case artgen::EntryKind::Strings: {
+                std::string error;
+                auto lines = artgen::readStrings(fs::path(ARTGEN_MANIFEST).parent_path() / e.get("source"), &error);
+                ASSERT_EQ(error, "");
+                ASSERT_FALSE(lines.empty());
+                engine::ValueMap dictionary = engine::PropertyList::read(e.name);
+                EXPECT_EQ(dictionary.size(), lines.size());
+                for (const auto& [key, text] : lines)
+                    EXPECT_EQ(engine::valueAt(dictionary, key).asString(), text) << key;
                 break;
             }
             case artgen::EntryKind::Sound: {
@@ -241,6 +252,8 @@ TEST(ArtManifest, RefusesLinesThatWouldLoseOrBreakAnEntry) {
         {"sheet pList/a.plist\nbitmapfont fonts/a.fnt 30\n", "sheet without frames: pList/a.plist"},
         {"sheet pList/a.plist\nframe \"x y.webp 4x4 plate\n", "line 2: unclosed quote"},
         {"picture x.webp 4x4 plate\n", "line 1: unknown entry picture"},
+        {"strings res/a.xml\n", "line 1: strings need a path and source="},
+        {"strings res/a.xml from=a.txt\n", "line 1: strings need source="},
         {"sheet pList/a.plist\nframe x.webp 4x4 plate fill\n", "line 2: expected key=value, got fill"},
     };
     for (const Case& c : cases) {

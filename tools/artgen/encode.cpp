@@ -162,6 +162,17 @@ std::string skeletonAtlas(const std::string& pageFile, const std::string& region
     return o.str();
 }
 
+std::string stringsPlist(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<plist version=\"1.0\">\n<dict>\n";
+    for (const auto& [key, text] : entries)
+        o << "\t<key>" << xmlEscape(key) << "</key>\n\t<string>" << xmlEscape(text) << "</string>\n";
+    o << "</dict>\n</plist>\n";
+    return o.str();
+}
+
 Bytes wavFile(const std::vector<int16_t>& samples, int sampleRate) {
     Bytes b;
     uint32_t dataSize = static_cast<uint32_t>(samples.size() * 2);

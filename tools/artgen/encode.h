@@ -39,6 +39,9 @@ std::string skeletonJson(const std::string& imageName, int width, int height, co
 // An atlas of one page, NAME.png, holding the image whole.
 std::string skeletonAtlas(const std::string& pageFile, const std::string& region, int width, int height);
 
+// A property list of one dictionary of strings, keys in the order given.
+std::string stringsPlist(const std::vector<std::pair<std::string, std::string>>& entries);
+
 // 16-bit mono PCM.
 Bytes wavFile(const std::vector<int16_t>& samples, int sampleRate);
 

@@ -171,7 +171,8 @@ bool makeSkeleton(const Entry& e, const Fonts& fonts, Outputs& out, std::string*
 
 }  // namespace
 
-bool generate(const Manifest& m, const FontFiles& files, Outputs& out, std::string* error) {
+bool generate(const Manifest& m, const Sources& sources, Outputs& out, std::string* error) {
+    const FontFiles& files = sources.fonts;
     Fonts fonts(files.latinBold, files.latinRegular, files.cjkBold);
     if (!fonts.error().empty()) {
         if (error) *error = fonts.error();
@@ -207,6 +208,17 @@ bool generate(const Manifest& m, const FontFiles& files, Outputs& out, std::stri
             case EntryKind::Skeleton:
                 if (!makeSkeleton(e, fonts, out, error)) return false;
                 break;
+            case EntryKind::Strings: {
+                std::string why;
+                auto entries = readStrings(sources.folder / e.get("source"), &why);
+                if (!why.empty()) {
+                    if (error) *error = e.name + ": " + why;
+                    return false;
+                }
+                std::string text = stringsPlist(entries);
+                out[e.name].assign(text.begin(), text.end());
+                break;
+            }
             case EntryKind::Sound: {
                 std::vector<int16_t> samples = synthesize(e, error);
                 if (samples.empty()) return false;

@@ -21,12 +21,18 @@ struct FontFiles {
     std::string cjkBold;
 };
 
+// Where the files the manifest names (strings sources) are read from.
+struct Sources {
+    FontFiles fonts;
+    std::filesystem::path folder;  // the manifest's folder
+};
+
 // Every output, by path under the asset root.
 using Outputs = std::map<std::string, Bytes>;
 
 // False with `error` set when an entry cannot be made (an unknown look, a
 // caption without glyphs, a sheet that does not fit, an unreadable font).
-bool generate(const Manifest& manifest, const FontFiles& files, Outputs& out, std::string* error);
+bool generate(const Manifest& manifest, const Sources& sources, Outputs& out, std::string* error);
 
 // Writes the outputs under `root`, leaving files whose bytes are already the
 // same untouched; returns how many were written, or -1 with `error` set.

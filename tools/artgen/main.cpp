@@ -1,17 +1,18 @@
-// The art generator: writes every picture, sheet, font, skeleton stand-in
-// and sound of the manifest into an asset root.
+// The art generator: writes every picture, sheet, font, skeleton stand-in,
+// sound and string list of the manifest into an asset root.
 //
 //   artgen --manifest FILE --out DIR --latin-bold TTF --latin-regular TTF --cjk TTC
 
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "generate.h"
 
 int main(int argc, char** argv) {
     std::string manifestFile, outDir;
-    artgen::FontFiles fonts;
+    artgen::Sources sources;
+    artgen::FontFiles& fonts = sources.fonts;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
         std::string value = argv[i + 1];
@@ -37,10 +38,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
         return 1;
     }
+    sources.folder = std::filesystem::path(manifestFile).parent_path();
     int written = -1;
     {
         artgen::Outputs outputs;
-        if (artgen::generate(manifest, fonts, outputs, &error)) {
+        if (artgen::generate(manifest, sources, outputs, &error)) {
             written = artgen::writeOutputs(outputs, outDir, &error);
             if (written >= 0)
                 std::printf("artgen: %zu files, %d written\n", outputs.size(), written);

@@ -159,6 +159,11 @@ Manifest parseManifest(std::string_view text, std::string* error) {
             e.height = std::atoi(tokens[2].c_str());
             if (e.height <= 0 || e.height > 512) return fail("bad glyph size " + tokens[2]);
             first = 3;
+        } else if (word == "strings") {
+            if (tokens.size() < 3) return fail("strings need a path and source=");
+            e.kind = EntryKind::Strings;
+            e.name = tokens[1];
+            first = 2;
         } else if (word == "font" || word == "sound") {
             if (tokens.size() < 3) return fail(word + " needs a path and a " + (word == "font" ? "role" : "kind"));
             e.kind = word == "font" ? EntryKind::Font : EntryKind::Sound;
@@ -186,6 +191,7 @@ Manifest parseManifest(std::string_view text, std::string* error) {
         }
         if (e.kind == EntryKind::Skeleton && !parseAnimations(e.get("anim"), e.animations))
             return fail("skeleton needs anim=NAME:SECONDS[,...]");
+        if (e.kind == EntryKind::Strings && e.get("source").empty()) return fail("strings need source=");
         if (e.kind == EntryKind::Flags) {
             e.codes = splitList(e.get("codes"));
             if (e.codes.empty()) return fail("flags need codes=");
@@ -201,6 +207,29 @@ Manifest parseManifest(std::string_view text, std::string* error) {
         }
     }
     return m;
+}
+
+std::vector<std::pair<std::string, std::string>> readStrings(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + file.string();
+        return {};
+    }
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) {
+            if (error) *error = file.string() + " line " + std::to_string(number) + ": expected KEY<tab>TEXT";
+            return {};
+        }
+        out.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return out;
 }
 
 Manifest readManifest(const std::filesystem::path& file, std::string* error) {

@@ -14,6 +14,9 @@
 //   font <path> <role>                        a copy of a system font file
 //   skeleton <spine/NAME> <WxH> <look> anim=NAME:SECONDS[,...] [key=value ...]
 //   sound <path> <kind> [key=value ...]
+//   strings <path> source=<file>              a property list of strings, from
+//                                             a text file beside the manifest
+//                                             holding "KEY<tab>TEXT" lines
 // Tokens are separated by blanks; a token or a value in double quotes may
 // hold blanks.
 
@@ -21,13 +24,14 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace artgen {
 
 using Params = std::map<std::string, std::string, std::less<>>;
 
-enum class EntryKind { Frame, BitmapFont, Image, Flags, Font, Skeleton, Sound };
+enum class EntryKind { Frame, BitmapFont, Image, Flags, Font, Skeleton, Sound, Strings };
 
 struct Animation {
     std::string name;
@@ -67,6 +71,10 @@ Manifest readManifest(const std::filesystem::path& file, std::string* error);
 // The pieces of `text` between separators, empty ones included ("a||b" gives
 // "a", "", "b"; "" gives one empty piece).
 std::vector<std::string> splitText(std::string_view text, char separator);
+
+// The "KEY<tab>TEXT" lines of a strings source, in file order; a line
+// without a tab is an error (its number in `error`).
+std::vector<std::pair<std::string, std::string>> readStrings(const std::filesystem::path& file, std::string* error);
 
 // The texture of a sheet, beside it: "pList/02_ingame.plist" -> "pList/02_ingame.png".
 std::string sheetTexture(std::string_view sheet);
