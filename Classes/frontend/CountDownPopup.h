@@ -1,20 +1,35 @@
 #pragma once
-// The count-down before a timed or versus play.
-// Placeholder until the front end draws it: it is done one action step after
-// it is shown instead of after its four numbers (see PopupPlaceholder.h).
+// The count-down before a timed or versus play: "3", "2", "1" and "0" zoom
+// in, hold and fade, one second each, then the done callback runs. It cannot
+// be cancelled: the back key and touches change nothing.
 
 #include <functional>
+#include <vector>
 
 #include "engine/scene/layer.h"
+
+namespace engine {
+class Label;
+class Node;
+}  // namespace engine
 
 class CountDownPopup : public engine::Layer {
 public:
     static CountDownPopup* create();
     static CountDownPopup* CreateLayer(std::function<void()>&& onDone);
 
-    void onEnter() override;
+    // Starts the first number; the engine holds it until the popup is shown.
+    bool init() override;
+
+    void OnSetNodes();
+    // Shows number `index`, or ends the popup past the last one.
+    void ShowImageAnimation(int index);
+
+    const std::vector<engine::Label*>& GetNumbers() const { return numbers; }
 
 private:
     std::function<void()> doneCallback;
-    bool answerQueued = false;
+    engine::Node* root = nullptr;
+    std::vector<engine::Label*> numbers;
+    bool closed = false;
 };

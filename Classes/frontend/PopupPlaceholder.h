@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in behaviour shared by the popups of the play until the front end
-// draws them: a popup shows nothing and answers by itself. One action step
+// Stand-in behaviour of the shop and its buy box until the front end draws
+// them: a popup shows nothing and answers by itself. One action step
 // after it first enters a running scene it runs the callback that `choose`
 // picks at that moment, while still a child of its parent, and then removes
 // itself with clean-up. It answers once per life, and not at all when it is

@@ -1,4 +1,4 @@
-// The stand-in popups of the play: each answers with one chosen callback, once,
+// The stand-in shop popups: each answers with one chosen callback, once,
 // one action step after it is added, and then leaves the scene.
 
 #include <gtest/gtest.h>
@@ -8,20 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/MainManager.h"
 #include "engine/scene/director.h"
 #include "engine/headless/harness.h"
 #include "engine/scene/layer.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/scene.h"
-#include "frontend/ContinuePopup.h"
-#include "frontend/CountDownPopup.h"
-#include "frontend/GamePausePopup.h"
-#include "frontend/GameResultPopup.h"
-#include "frontend/MessagePopup.h"
 #include "frontend/ShopBuyItemPopup.h"
 #include "frontend/ShopPopup.h"
-#include "frontend/WaveNoticePopup.h"
 
 namespace {
 
@@ -55,27 +48,6 @@ struct Case {
 
 std::vector<Case> Cases() {
     return {
-        {"MessageYesNo", 2, 0,
-         [](Answers& a) {
-             return MessagePopup::CreateLayer("quit?", MessagePopupBtnType::YesNo, a.make(0), a.make(1));
-         }},
-        {"MessageOk", 2, 0,
-         [](Answers& a) { return MessagePopup::CreateLayer("note", MessagePopupBtnType::Ok, a.make(0), a.make(1)); }},
-        {"CountDown", 1, 0, [](Answers& a) { return CountDownPopup::CreateLayer(a.make(0)); }},
-        {"Pause", 3, 0,
-         [](Answers& a) { return GamePausePopup::CreateLayer(false, a.make(0), a.make(1), a.make(2)); }},
-        {"WaveNotice", 1, 0,
-         [](Answers& a) { return WaveNoticePopup::CreateLayer(GameMode::Stage, 12, 1, 3, 0b100, a.make(0)); }},
-        // A free continue is always affordable.
-        {"Continue", 2, 0,
-         [](Answers& a) {
-             return ContinuePopup::CreateLayer(GameMode::Infinity, 0, 4, 5, 0, 0, a.make(0), a.make(1));
-         }},
-        {"Result", 3, 2,
-         [](Answers& a) {
-             return GameResultPopup::CreateLayer(GameMode::Stage, {1, 0, 7, 3, 1200, 50}, a.make(0), a.make(1),
-                                                 a.make(2));
-         }},
         {"Shop", 1, 0, [](Answers& a) { return ShopPopup::CreateLayer(true, a.make(0)); }},
         {"ShopBuyItem", 2, 0, [](Answers& a) { return ShopBuyItemPopup::CreateLayer(3, true, a.make(0), a.make(1)); }},
     };
@@ -147,13 +119,10 @@ TEST_P(PopupStandIn, AddedDuringAnUpdateAnswersAtTheNextFrame) {
 // The play opens its next popup from a popup's callback, inside the action step.
 TEST_P(PopupStandIn, OpenedFromAnotherPopupsAnswerAnswersAtTheNextFrame) {
     uint64_t outerFrame = 0;
-    scene->addChild(MessagePopup::CreateLayer(
-        "", MessagePopupBtnType::Ok,
-        [&] {
-            outerFrame = frame();
-            scene->addChild(Make(), 1, 1);
-        },
-        [] {}));
+    scene->addChild(ShopPopup::CreateLayer(false, [&] {
+        outerFrame = frame();
+        scene->addChild(Make(), 1, 1);
+    }));
     h.step();
     ASSERT_NE(outerFrame, 0u);
     EXPECT_EQ(answers.runs, None());
@@ -191,32 +160,5 @@ TEST_P(PopupStandIn, EnteringAgainDoesNotAnswerTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Popups, PopupStandIn, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
-
-// The continue offer says yes only when the gold covers the price, so a player
-// without gold is not led round the shop forever.
-TEST(ContinueStandIn, SaysYesExactlyWhenTheGoldCoversThePrice) {
-    engine::testing::Harness h;
-    engine::Scene* scene = engine::Scene::create();
-    engine::Director::instance().runFirstScene(scene);
-    h.step();
-    MainManager* mm = MainManager::GetInstance();
-
-    auto answer = [&](int price) {
-        std::string said;
-        scene->addChild(ContinuePopup::CreateLayer(GameMode::Stage, 3, 0, 1, 0, price, [&] { said += "yes"; },
-                                                   [&] { said += "no"; }));
-        h.step();
-        return said;
-    };
-    EXPECT_EQ(answer(1), "no");  // no record yet: no gold
-
-    mm->InitHardwareInfoFromFile();
-    mm->InitUserInfoFromFile();  // a fresh record, with its starting gold
-    const int gold = mm->GetGold();
-    ASSERT_GT(gold, 0);
-    EXPECT_EQ(answer(gold), "yes");
-    EXPECT_EQ(answer(gold + 1), "no");
-    EXPECT_EQ(mm->GetGold(), gold);  // the offer itself takes nothing
-}
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST_F(Flow, AClearedStagePaysItsGoldStarsAndRecordAndSavesThem) {
     EXPECT_EQ(saved->starList[0], 2);
     EXPECT_EQ(saved->stageClearCount, 1);
 
-    // The board goes home: the main menu 0.4 s later, after its fade.
+    // The board's menu button goes home: the main menu 0.4 s later, after its fade.
+    Tap(PopupOver<GameResultPopup>(play)->GetMenuButton());
     ASSERT_GT(FramesUntil([] { return AtMainMenu(); }, 60), 30);
     EXPECT_EQ(HostCalls(84), 0);  // no full-screen ad before a review was asked
 }
@@ -149,7 +150,7 @@ TEST_F(Flow, LostLivesLeadToTheContinueOfferAndItsRisingPrice) {
     ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Playing; }), 0);
     EXPECT_EQ(play->lives, 0);
 
-    // Each offer is paid when the gold covers it; the price rises per continue
+    // Each offer is paid with its pay button; the price rises per continue
     // up to its last step.
     struct Offer {
         int gold;
@@ -165,6 +166,7 @@ TEST_F(Flow, LostLivesLeadToTheContinueOfferAndItsRisingPrice) {
         ASSERT_GT(FramesUntil([&] { return (offer = PopupOver<ContinuePopup>(play)) != nullptr; }), 0);
         EXPECT_EQ(offer->GetPrice(), o.price);
         EXPECT_FALSE(play->pausedSchedulerTargets.empty());  // the play is held under it
+        Tap(offer->GetPayButton());
         ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Playing; }), 0);
         EXPECT_EQ(Manager()->GetGold(), 0);
         EXPECT_EQ(play->continueCount, std::min(o.continuesBefore + 1, 9));
@@ -172,9 +174,12 @@ TEST_F(Flow, LostLivesLeadToTheContinueOfferAndItsRisingPrice) {
         EXPECT_EQ(play->blocks.size(), 1u);
     }
 
-    // Without the gold the offer is declined and the play is lost.
+    // Declined, the offer leaves the play lost.
     LoseBall(play);
-    ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Result; }), 0);
+    ContinuePopup* offer = nullptr;
+    ASSERT_GT(FramesUntil([&] { return (offer = PopupOver<ContinuePopup>(play)) != nullptr; }), 0);
+    Tap(offer->GetCloseButton());
+    EXPECT_EQ(play->playState, PlayState::Result);
     EXPECT_FALSE(play->resultWon);
     EXPECT_EQ(BoardData(play)[0], 0);
 
@@ -223,11 +228,11 @@ TEST_F(Flow, ABossWaveIsAnnouncedAndEntersBeforeTheLaunch) {
     EXPECT_EQ(notice->GetBossWaveMask(), 0b10);
     EXPECT_EQ(play->blockLayer->getPosition(), engine::Vec2(0, 2000));
 
-    // The notice ends at the next step; the boss enters a second later and
+    // The notice ends after its 2 s; the boss enters a second later and
     // the ball is launched without a life spent.
-    const int frames = FramesUntil([&] { return play->playState == PlayState::Playing; }, 120);
-    EXPECT_GE(frames, 60);
-    EXPECT_LE(frames, 63);
+    const int frames = FramesUntil([&] { return play->playState == PlayState::Playing; }, 240);
+    EXPECT_GE(frames, 180);
+    EXPECT_LE(frames, 184);
     EXPECT_EQ(play->lives, livesLeft);
     EXPECT_EQ(play->blockLayer->getPosition(), engine::Vec2(0, 0));
     ASSERT_EQ(play->balls.size(), 1u);
@@ -356,16 +361,21 @@ TEST_F(Flow, ThePauseOffersToQuitAndYesLeavesForTheMenu) {
         ASSERT_TRUE(play);
         harness->keyPress(engine::KeyCode::BACK);
         Step();
-        // The pause popup chose exit: the quit question holds the play.
+        // Exit on the pause popup: the quit question holds the play.
+        auto* pause = PopupOver<GamePausePopup>(play);
+        ASSERT_TRUE(pause);
+        Tap(pause->GetExitButton());
         auto* question = PopupOver<MessagePopup>(play);
         ASSERT_TRUE(question);
         EXPECT_EQ(question->getTag(), 1);
         EXPECT_EQ(question->GetBtnType(), MessagePopupBtnType::YesNo);
         EXPECT_EQ(PopupOver<GamePausePopup>(play), nullptr);
         EXPECT_EQ(HostCalls(83), 1);
-        EXPECT_EQ(HostCalls(80), mode == GameMode::Stage ? 1 : 0);  // the mid-screen ad
+        // The mid-screen ad: asked for by the pause outside a match, and by
+        // the question while it is open.
+        EXPECT_EQ(HostCalls(80), mode == GameMode::Stage ? 2 : 1);
         EXPECT_EQ(HostCalls(81), 1);
-        Step();  // yes: the play leaves 0.4 s later
+        Tap(question->GetYesButton());  // the play leaves 0.4 s later
         // A match plays on under the exit, but the host's word no longer ends it.
         HostMessage('u');
         Frames(5);
@@ -533,7 +543,9 @@ TEST_F(Flow, ADueReviewIsAskedFirstAndThatSceneShowsNoAd) {
         User()->stageClearCount = c.clears;
         play->RunGameAction(GameAction::GoHome, 0);
         EXPECT_EQ(play->isReviewAsked, c.asked);
-        EXPECT_EQ(PopupOver<MessagePopup>(play) != nullptr, c.asked);
+        auto* question = PopupOver<MessagePopup>(play);
+        EXPECT_EQ(question != nullptr, c.asked);
+        if (question) Tap(question->GetYesButton());
         ASSERT_GT(FramesUntil([] { return AtMainMenu(); }, 60), 0);
         EXPECT_EQ(HostCalls(102), c.asked ? 1 : 0);  // the store page, on yes
         EXPECT_EQ(HostCalls(84), c.ads);

@@ -29,6 +29,7 @@
 #include "engine/headless/recording_host_channel.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "frontend/MainScene.h"
 #include "gameplay/BlockStatus.h"
 #include "gameplay/GameScene.h"
@@ -270,6 +271,18 @@ protected:
         for (engine::Node* child : scene->getChildren())
             if (auto* popup = dynamic_cast<T*>(child)) return popup;
         return nullptr;
+    }
+
+    // A finger's tap on the middle of a node as it is drawn: down at one
+    // frame, up at the next.
+    void Tap(const engine::Node* node) {
+        ASSERT_TRUE(node);
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 at = node->toWorldSpace({size.width / 2, size.height / 2});
+        harness->touchDown(at.x, at.y);
+        Step();
+        harness->touchUp(at.x, at.y);
+        Step();
     }
 
     // Frees the held ball and sends it from `fromPx` with `velocity` (m/s).

@@ -8,6 +8,7 @@
 #include "core/MainManager.h"
 #include "engine/scene/director.h"
 #include "gameplay/PhysicsUtil.h"
+#include "frontend/ContinuePopup.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -98,9 +99,12 @@ TEST_F(Play, LostBallsCostLivesUntilTheResult) {
     ASSERT_EQ(play->balls.size(), 1u);
     EXPECT_GT(Ball(play)->holdTime, 0);
 
-    // The last ball lost, without gold for a continue, ends the play as lost.
+    // The last ball lost, the continue declined, ends the play as lost.
     Throw(play, {60, 150}, b2Vec2(0, -21));
-    ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Result; }, 60), 0);
+    ContinuePopup* offer = nullptr;
+    ASSERT_GT(FramesUntil([&] { return (offer = PopupOver<ContinuePopup>(play)) != nullptr; }, 60), 0);
+    Tap(offer->GetCloseButton());
+    EXPECT_EQ(play->playState, PlayState::Result);
     EXPECT_FALSE(play->resultWon);
     EXPECT_EQ(play->waveIndex, 0);
 }
@@ -391,8 +395,8 @@ TEST_F(Play, GoldAndInvincibleBlocksDoNotHoldAWaveOpen) {
     EXPECT_GE(frames, 29);
     EXPECT_LE(frames, 31);
 
-    // The second wave: three blocks keep it open.
-    ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Playing; }, 120), 0);
+    // The second wave, after its notice: three blocks keep it open.
+    ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Playing; }, 240), 0);
     EXPECT_EQ(play->waveIndex, 1);
     EXPECT_EQ(play->blocks.size(), 6u);
     Step();
