@@ -12,6 +12,11 @@
 #include "core/MetaInfo.h"
 #include "engine/nodes/body_sprite.h"
 #include "finger.h"
+#include "engine/ui/button.h"
+#include "frontend/ContinuePopup.h"
+#include "frontend/GamePausePopup.h"
+#include "frontend/GameResultPopup.h"
+#include "frontend/MessagePopup.h"
 #include "gameplay/AimAngle.h"
 #include "gameplay/BlockStatus.h"
 #include "gameplay/EnemyStatus.h"
@@ -178,6 +183,12 @@ Autopilot::Autopilot(GameScene* play) : _play(play) {}
 void Autopilot::Step() {
     GameScene* play = _play.get();
     if (!play) return;
+    if (_tapping) {
+        QueueFingerTouch(TouchPhase::Ended, _tapAt);
+        _tapping = false;
+        return;
+    }
+    if (AnswerPopup()) return;
     if (play->playState != PlayState::Playing || !play->player) {
         // Between lives and waves the finger leaves the screen.
         if (_down) Touch(TouchPhase::Ended, _at);
@@ -285,6 +296,45 @@ bool Autopilot::PaddleTarget(float& x) {
     if (segment == 0) segment = 1 + static_cast<int>((_returns >> 16) % 6);
     x = meetX - ((segment + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
     return true;
+}
+
+namespace {
+
+// The button that answers a popup the way the pilot does, or null.
+engine::Button* AnswerOf(engine::Node* popup) {
+    if (auto* board = dynamic_cast<GameResultPopup*>(popup)) return board->GetMenuButton();
+    if (auto* offer = dynamic_cast<ContinuePopup*>(popup)) return offer->GetCloseButton();
+    if (auto* pause = dynamic_cast<GamePausePopup*>(popup)) return pause->GetContinueButton();
+    if (auto* box = dynamic_cast<MessagePopup*>(popup))
+        return box->GetBtnType() == MessagePopupBtnType::Ok ? box->GetOkButton() : box->GetNoButton();
+    return nullptr;
+}
+
+}  // namespace
+
+bool Autopilot::AnswerPopup() {
+    GameScene* play = _play.get();
+    engine::Node* scene = play ? play->getParent() : nullptr;
+    if (!scene) return false;
+    // The topmost popup decides: one that answers by itself is waited for.
+    const std::vector<engine::Node*>& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (*it == play) return false;
+        if (!dynamic_cast<engine::Layer*>(*it)) continue;
+        engine::Button* button = AnswerOf(*it);
+        if (!button) return true;
+        if (_down) {
+            Touch(TouchPhase::Ended, _at);
+            _down = false;
+            return true;
+        }
+        const engine::Size size = button->getContentSize();
+        _tapAt = button->toWorldSpace({size.width / 2, size.height / 2});
+        QueueFingerTouch(TouchPhase::Began, _tapAt);
+        _tapping = true;
+        return true;
+    }
+    return false;
 }
 
 void Autopilot::Touch(TouchPhase phase, Vec2 fieldPoint) {

@@ -4,7 +4,11 @@
 // which reach the play at the next frame's input step. The finger stays down
 // and steers the paddle under the lowest falling ball, meeting it with the
 // part of the paddle that sends it back toward a block still standing or a
-// boss; a ball held on the paddle is launched by lifting the finger.
+// boss; a ball held on the paddle is launched by lifting the finger. It
+// answers the popups over the play by tapping their buttons where they are
+// drawn: it declines the continue offer, says no to a question (yes to a
+// notice), continues a pause, and leaves the result board for the main menu;
+// it waits out the count-down and the wave notice.
 
 #include "engine/scene/event_dispatcher.h"
 #include "engine/base/ref_ptr.h"
@@ -24,10 +28,15 @@ private:
     // that comes down next; false when no ball is in flight.
     bool PaddleTarget(float& x);
     void Touch(engine::TouchPhase phase, engine::Vec2 fieldPoint);
+    // Taps the button of the topmost popup that wants an answer; false when
+    // no popup asks for one.
+    bool AnswerPopup();
 
     engine::WeakRef<GameScene> _play;
     bool _down = false;        // the finger is on the screen
     engine::Vec2 _at;          // where it is, in field pixels
     bool _wasFalling = false;  // a ball was coming down at the last look
     unsigned _returns = 0;     // times a ball started coming down
+    bool _tapping = false;     // a tap on a popup's button is down
+    engine::Vec2 _tapAt;       // where, in design pixels
 };

@@ -1,6 +1,7 @@
 #include "headless_play.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "autopilot.h"
 #include "core/MainManager.h"
@@ -10,6 +11,7 @@
 #include "engine/base/release_pool.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition.h"
+#include "frontend/MainScene.h"
 #include "gameplay/GameScene.h"
 
 namespace {
@@ -19,6 +21,14 @@ GameScene* PlayOf(engine::Scene* scene) {
     for (engine::Node* child : scene->getChildren())
         if (auto* play = dynamic_cast<GameScene*>(child)) return play;
     return nullptr;
+}
+
+bool AtMainMenu() {
+    engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene) return false;
+    for (engine::Node* child : scene->getChildren())
+        if (dynamic_cast<MainScene*>(child)) return true;
+    return false;
 }
 
 PlayResult ResultOf(const GameScene& play) {
@@ -32,7 +42,8 @@ PlayResult ResultOf(const GameScene& play) {
 
 }  // namespace
 
-HeadlessPlay::HeadlessPlay(PlayRequest request) : _request(request) {}
+HeadlessPlay::HeadlessPlay(PlayRequest request, std::function<void(const HeadlessPlay&)> onResult)
+    : _request(request), _onResult(std::move(onResult)) {}
 
 HeadlessPlay::~HeadlessPlay() = default;
 
@@ -82,16 +93,19 @@ bool HeadlessPlay::AfterFrame(long frames) {
         director.replaceScene(scene, engine::Transition::fade(0.2f));
         return true;
     }
-    if (_status != Status::Running) return false;
+    if (_status != Status::Running && _status != Status::AtResult) return false;
     GameScene* play = _play.get();
     if (!play) {
-        _status = Status::Lost;
+        // Gone with the board's way home, or without a result.
+        _status = _status == Status::AtResult && AtMainMenu() ? Status::Finished : Status::Lost;
         return false;
     }
-    if (play->playState == PlayState::Result) {
+    if (_status == Status::Running && play->playState == PlayState::Result) {
         _result = ResultOf(*play);
-        _status = Status::Finished;
-        return false;
+        _resultFrames = frames;
+        _status = _pilot ? Status::AtResult : Status::Finished;
+        if (_onResult) _onResult(*this);
+        if (!_pilot) return false;
     }
     if (_pilot) _pilot->Step();
     return true;
@@ -101,7 +115,7 @@ std::string HeadlessPlay::ResultLine() const {
     char line[160];
     std::snprintf(line, sizeof line, "result mode=%d stage=%d cleared=%d score=%d stars=%d gold=%d frames=%ld",
                   static_cast<int>(_request.mode), _request.stage, _result.cleared ? 1 : 0, _result.score,
-                  _result.stars, _result.gold, _frames);
+                  _result.stars, _result.gold, _resultFrames);
     return line;
 }
 

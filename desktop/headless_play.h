@@ -2,10 +2,13 @@
 // A play run headless from the launch: once the launch handler's first scene
 // runs, the play of the chosen mode and stage replaces it with the usual
 // fade; it runs (steered by the test pilot when asked) until it reaches its
-// result, which is then read off the play. Asked to go by the road, it starts
-// no play itself: the road pilot goes from the first scene through the menus
-// by touch and taps the stage, and the play it starts is the one run.
+// result, which is then read off the play and reported as the result board
+// opens; with the pilot the run goes on until the board has led back to the
+// main menu. Asked to go by the road, it starts no play itself: the road
+// pilot goes from the first scene through the menus by touch and taps the
+// stage, and the play it starts is the one run.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,13 +43,15 @@ public:
     enum class Status {
         Waiting,   // the launch's first scene has not run yet
         Running,
-        Finished,  // the play reached its result
+        AtResult,  // the result is reported; the pilot is on its way home
+        Finished,  // the play reached its result (and, piloted, the main menu)
         NoStage,   // the level data holds no playable stage of that number
         Lost,      // the play scene went away without a result
         Locked,    // by the road: the stage list does not open that stage yet
     };
 
-    explicit HeadlessPlay(PlayRequest request);
+    // `onResult` runs once, when the result is reached.
+    explicit HeadlessPlay(PlayRequest request, std::function<void(const HeadlessPlay&)> onResult = {});
     ~HeadlessPlay();
     HeadlessPlay(const HeadlessPlay&) = delete;
     HeadlessPlay& operator=(const HeadlessPlay&) = delete;
@@ -57,18 +62,21 @@ public:
 
     Status status() const { return _status; }
     const PlayResult& result() const { return _result; }
-    // Frames run when the result was reached (or when last looked at).
+    // Frames run when last looked at.
     long frames() const { return _frames; }
     const PlayRequest& request() const { return _request; }
 
-    // "result mode=M stage=S cleared=0|1 score=N stars=N gold=N frames=N"
+    // "result mode=M stage=S cleared=0|1 score=N stars=N gold=N frames=N",
+    // frames being those run when the result was reached.
     std::string ResultLine() const;
 
 private:
     PlayRequest _request;
+    std::function<void(const HeadlessPlay&)> _onResult;
     Status _status = Status::Waiting;
     PlayResult _result;
     long _frames = 0;
+    long _resultFrames = 0;
     // Once the play runs: watches it and steers it when asked.
     void Begin(GameScene* play);
 

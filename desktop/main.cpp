@@ -1,6 +1,7 @@
 // The desktop executable. There is no window backend yet, so it always runs
 // headless: frames back to back until the app ends or the frame budget is
-// used, or, for a play (--mode, --stage, --autoplay), until its result.
+// used, or, for a play (--mode, --stage, --autoplay), until its result (and,
+// piloted, until the result board has led back to the main menu).
 
 #include <cstdio>
 
@@ -13,15 +14,19 @@
 namespace {
 
 int RunPlay(engine::Application& app, const DesktopOptions& options) {
+    // The line is printed as the result board opens.
+    bool reported = false;
     HeadlessPlay play({static_cast<GameMode>(options.mode), options.stage, options.autoplay,
-                       options.autoplay && !options.modeGiven});
+                       options.autoplay && !options.modeGiven},
+                      [&reported](const HeadlessPlay& reached) {
+                          std::printf("%s\n", reached.ResultLine().c_str());
+                          std::fflush(stdout);
+                          reported = true;
+                      });
     const long budget = options.frames >= 0 ? options.frames : kPlayFrameBudget;
     if (!RunHeadlessPlay(app, play, budget)) return 1;
     switch (play.status()) {
-        case HeadlessPlay::Status::Finished:
-            std::printf("%s\n", play.ResultLine().c_str());
-            std::fflush(stdout);
-            return 0;
+        case HeadlessPlay::Status::Finished: return 0;
         case HeadlessPlay::Status::NoStage:
             std::fprintf(stderr, "pellastra: mode %d has no playable stage %d in %s\n", options.mode, options.stage,
                          options.assets.c_str());
@@ -30,7 +35,14 @@ int RunPlay(engine::Application& app, const DesktopOptions& options) {
             std::fprintf(stderr, "pellastra: the stage list does not open stage %d yet\n", options.stage);
             return 2;
         case HeadlessPlay::Status::Lost:
-            std::fprintf(stderr, "pellastra: the play left without a result after %ld frames\n", play.frames());
+            if (reported)
+                std::fprintf(stderr, "pellastra: the result board led elsewhere than the main menu\n");
+            else
+                std::fprintf(stderr, "pellastra: the play left without a result after %ld frames\n", play.frames());
+            return 1;
+        case HeadlessPlay::Status::AtResult:
+            std::fprintf(stderr, "pellastra: the result board did not lead to the main menu within %ld frames\n",
+                         budget);
             return 1;
         default:
             std::fprintf(stderr, "pellastra: no result within %ld frames\n", budget);

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,8 +136,9 @@ TEST_F(DesktopExecutable, AutoplayWithoutAModeGoesByTheMenusAndWithOneStartsTheP
         std::vector<std::string> args;
         Names scenes;
     } cases[] = {
-        {{"--headless", "--autoplay", "--stage", "1"}, {"AgreeScene", "IntroScene", "MainScene", "GameScene"}},
-        {{"--headless", "--autoplay", "--mode", "0", "--stage", "1"}, {"AgreeScene", "GameScene"}},
+        {{"--headless", "--autoplay", "--stage", "1"},
+         {"AgreeScene", "IntroScene", "MainScene", "GameScene", "MainScene"}},
+        {{"--headless", "--autoplay", "--mode", "0", "--stage", "1"}, {"AgreeScene", "GameScene", "MainScene"}},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir / "writable");
@@ -147,15 +149,42 @@ TEST_F(DesktopExecutable, AutoplayWithoutAModeGoesByTheMenusAndWithOneStartsTheP
         EXPECT_TRUE(ParseStageOne(run.out, line)) << run.out;
         EXPECT_EQ(Scenes(run.err), c.scenes);
     }
-    // A returning player comes by the logo; a stage the list keeps locked ends the run.
+    // The board leads back to the main menu. A returning player comes by the logo; a stage the list keeps locked ends the run.
     const Outcome second = Start({"--headless", "--autoplay", "--stage", "2"});
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(Scenes(second.err), (Names{"IntroScene", "MainScene", "GameScene"}));
+    EXPECT_EQ(Scenes(second.err), (Names{"IntroScene", "MainScene", "GameScene", "MainScene"}));
     EXPECT_NE(second.out.find("result mode=0 stage=2 "), std::string::npos) << second.out;
     const Outcome locked = Start({"--headless", "--autoplay", "--stage", "9"});
     EXPECT_EQ(locked.status, 2);
     EXPECT_EQ(locked.out, "");
     EXPECT_NE(locked.err.find("the stage list does not open stage 9 yet"), std::string::npos) << locked.err;
+}
+
+// Every mode but the endless one, which the pilot plays without end: the
+// line comes as the result board opens, and the pilot's tap on its menu
+// button leads to the main menu.
+TEST_F(DesktopExecutable, AutoplaysOfTheModesReachTheirResultAndTheBoardLeadsHome) {
+    struct Case {
+        const char* mode;
+        const char* stage;
+        const char* line;
+    } cases[] = {
+        {"stage", "2", "result mode=0 stage=2 cleared=1 "},
+        {"goldstage", "16", "result mode=1 stage=16 "},
+        {"minigame", "0", "result mode=3 stage=0 "},
+        {"time", "0", "result mode=4 stage=0 cleared=1 "},
+        {"multi", "5", "result mode=5 stage=5 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const Outcome run = Start({"--headless", "--autoplay", "--mode", c.mode, "--stage", c.stage});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(c.line, 0), 0u) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        const std::vector<std::string> scenes = Scenes(run.err);
+        ASSERT_FALSE(scenes.empty());
+        EXPECT_EQ(scenes.back(), "MainScene");
+    }
 }
 
 TEST_F(DesktopExecutable, APlayStillRunningWhenTheFramesRunOutPrintsNothing) {

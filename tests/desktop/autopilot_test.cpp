@@ -1,0 +1,61 @@
+// The test pilot answers the popups over a play by tapping their buttons.
+
+#include <gtest/gtest.h>
+
+#include "autopilot.h"
+#include "frontend/ContinuePopup.h"
+#include "frontend/GamePausePopup.h"
+#include "frontend/GameResultPopup.h"
+#include "frontend/MessagePopup.h"
+#include "gameplay/play_fixture.h"
+
+namespace playtest {
+namespace {
+
+class Pilot : public PlayTest {
+protected:
+    // Frames with the pilot looking after each, until `done`; the frames run, or -1.
+    template <class F>
+    int PilotUntil(Autopilot& pilot, F done, int limit = 1200) {
+        for (int i = 1; i <= limit; ++i) {
+            Step();
+            if (done()) return i;
+            pilot.Step();
+        }
+        return -1;
+    }
+};
+
+TEST_F(Pilot, DeclinesTheContinueContinuesAPauseAndLeavesTheBoardForTheMenu) {
+    WriteOneWaveStage(0, {{0, 17, Normal(0, 9)}});
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    Autopilot pilot(play);
+    ASSERT_GT(PilotUntil(pilot, [&] { return Ball(play) && Ball(play)->holdTime <= 0; }), 0);  // launched
+
+    // A pause: the pilot continues it.
+    play->OnClick_Pause(nullptr);
+    ASSERT_TRUE(PopupOver<GamePausePopup>(play));
+    ASSERT_GT(PilotUntil(pilot, [&] { return !PopupOver<GamePausePopup>(play); }, 10), 0);
+    EXPECT_FALSE(engine::EventDispatcher::isPaused(play));
+
+    // The offer of a continue: declined, so the play is lost.
+    MainManager::GetInstance()->GetUser()->gold = 1000000;
+    play->RunGameAction(GameAction::Continue, 0);
+    ASSERT_TRUE(PopupOver<ContinuePopup>(play));
+    ASSERT_GT(PilotUntil(pilot, [&] { return play->playState == PlayState::Result; }, 10), 0);
+    EXPECT_FALSE(play->resultWon);
+    EXPECT_EQ(MainManager::GetInstance()->GetGold(), 1000000 + play->resultGold);
+
+    // The board, then the review question (no), then the main menu.
+    MainManager::GetInstance()->GetUser()->reviewCount = 0;
+    MainManager::GetInstance()->GetUser()->stageClearCount = 10;
+    ASSERT_TRUE(MainManager::GetInstance()->canReview());
+    ASSERT_GT(PilotUntil(pilot, [&] { return PopupOver<MessagePopup>(play) != nullptr; }, 10), 0);
+    EXPECT_EQ(PopupOver<GameResultPopup>(play), nullptr);
+    ASSERT_GT(PilotUntil(pilot, [] { return AtMainMenu(); }, 120), 0);
+    EXPECT_EQ(HostCalls(102), 0);  // no store page: the pilot said no
+}
+
+}  // namespace
+}  // namespace playtest
