@@ -79,6 +79,8 @@ struct Answer {
     int outcome;
 };
 
+void PrintTo(const Answer& a, std::ostream* out) { *out << a.what; }
+
 class MessageAnswer : public MessageBox, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(MessageAnswer, ClicksRunsTheOutcomeInPlaceAndGoes) {

@@ -95,7 +95,9 @@ TEST_F(Board, BuildsOneTreeForEveryModeAtItsPlaces) {
         EXPECT_EQ(FrameName(p.node), p.frame);
         EXPECT_EQ(p.node->getParent(), p.parent);
         EXPECT_EQ(p.node->getPosition(), p.at);
-        if (p.parent == root) EXPECT_EQ(p.node->getLocalZOrder(), 1);
+        if (p.parent == root) {
+            EXPECT_EQ(p.node->getLocalZOrder(), 1);
+        }
     }
     EXPECT_EQ(b->GetShopButton()->disabledImage()->frame(), engine::SpriteFrameCache::find("gold_shop2.webp"));
     EXPECT_EQ(b->GetRetryButtonB()->disabledImage()->frame(), engine::SpriteFrameCache::find("button_retry_b2.webp"));
@@ -149,6 +151,8 @@ struct ModeCase {
     std::map<std::string, std::string> texts;  // element: text shown
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.what; }
+
 class BoardOfMode : public Board, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(BoardOfMode, ShowsTheModesElementsAndFigures) {
@@ -174,7 +178,9 @@ TEST_P(BoardOfMode, ShowsTheModesElementsAndFigures) {
                         value->getPositionX() - value->getContentSize().width - 30);
     }
     EXPECT_EQ(texts, c.texts);
-    if (c.mode == GameMode::Time) EXPECT_EQ(b->GetScoreBox()->getPosition(), Vec2(320, 532));
+    if (c.mode == GameMode::Time) {
+        EXPECT_EQ(b->GetScoreBox()->getPosition(), Vec2(320, 532));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
