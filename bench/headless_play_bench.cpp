@@ -1,6 +1,7 @@
 // A whole headless play with the test pilot, as `pellastra --headless
 // --autoplay --stage 1` runs it: the app's launch, the play of the generated
-// stage 1 from its start to its result, frames back to back.
+// stage 1 from its start to its result board and the pilot's way from there
+// back to the main menu, frames back to back.
 //
 //   BM_AutoplayStage1   one play per iteration, each replacing the last one's
 //                       scene with the usual fade; `fps` = frames of simulated

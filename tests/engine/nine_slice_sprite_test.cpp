@@ -53,7 +53,7 @@ TEST_F(NineSliceTest, CornersKeepTheirSizeAndTheMiddlesStretch) {
 }
 
 TEST_F(NineSliceTest, AMissingImageIsABlankThatStillTakesItsSize) {
-    NineSliceSprite* blank = NineSliceSprite::createFromFrame("nothing.webp");
+    NineSliceSprite* blank = NineSliceSprite::createFromFrame("no_panel.webp");
     ASSERT_NE(blank, nullptr);
     EXPECT_FALSE(blank->hasImage());
     EXPECT_EQ(blank->getContentSize(), Size());

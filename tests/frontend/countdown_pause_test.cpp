@@ -84,10 +84,9 @@ TEST_F(CountDown, EachNumberZoomsHoldsAndFadesAndTheDoneRunsFourSecondsAfterItWa
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(inParent);
     EXPECT_TRUE(Sounds().empty());
-    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_EQ(alive.get(), nullptr);  // removed, and with it released
     Frames(60);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(alive.get(), nullptr);
 }
 
 class Pause : public PopupTest {

@@ -100,9 +100,7 @@ TEST_P(MessageAnswer, ClicksRunsTheOutcomeInPlaceAndGoes) {
     EXPECT_EQ(outcomes.runs, outcomes.Only(a.outcome));
     EXPECT_TRUE(outcomes.inParent);  // the callback still found it in the scene
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"snd05"}));
-    EXPECT_EQ(box->getParent(), nullptr);
-    Step();
-    EXPECT_EQ(alive.get(), nullptr);
+    EXPECT_EQ(alive.get(), nullptr);  // removed, and with it released
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,9 +143,10 @@ TEST_F(MessageBox, RunsOneOutcomeUnderADoubleBackKeyOrABackKeyAndATap) {
 
 TEST_F(MessageBox, EmptyCallbacksDoNothingAndTheBoxStillGoes) {
     MessagePopup* box = MessagePopup::CreateLayer("", MessagePopupBtnType::YesNo, nullptr, nullptr);
+    engine::WeakRef<MessagePopup> gone(box);
     scene->addChild(box);
     Tap(box->GetYesButton());
-    EXPECT_EQ(box->getParent(), nullptr);
+    EXPECT_EQ(gone.get(), nullptr);
 
     // A callback that removes the box itself: the closing touches nothing more.
     MessagePopup* self = nullptr;

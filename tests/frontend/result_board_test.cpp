@@ -326,6 +326,7 @@ TEST_F(Board, RetryNextAndMenuCloseItAndTheBackKeyIsTheMenu) {
         SCOPED_TRACE(w.what);
         outcomes = Outcomes(3);
         GameResultPopup* b = Open(GameMode::Stage, w.data);
+        engine::WeakRef<GameResultPopup> alive(b);
         Sounds();
         if (w.button < 0) {
             harness->keyPress(engine::KeyCode::BACK);
@@ -339,7 +340,7 @@ TEST_F(Board, RetryNextAndMenuCloseItAndTheBackKeyIsTheMenu) {
         EXPECT_EQ(outcomes.runs, outcomes.Only(w.outcome));
         EXPECT_TRUE(outcomes.inParent);
         EXPECT_EQ(Sounds(), (Names{"snd05"}));
-        EXPECT_EQ(b->getParent(), nullptr);
+        EXPECT_EQ(alive.get(), nullptr);
     }
 }
 
@@ -387,11 +388,12 @@ TEST_F(Board, TheShopLiesOverTheBoardAndReturnsToItWithTheGold) {
     for (engine::Node* child : scene->getChildren())
         if (auto* s = dynamic_cast<ShopPopup*>(child)) shop = s;
     ASSERT_TRUE(shop);
+    engine::WeakRef<ShopPopup> shopAlive(shop);
     EXPECT_FALSE(shop->IsFromGame());  // the full shop, with its items
     EXPECT_TRUE(engine::EventDispatcher::isPaused(b->GetMenuButton()));
     EXPECT_EQ(b->GetGoldLabel()->getString(), std::to_string(Gold() - 3000));
     Step();  // the stand-in shop closes by itself
-    EXPECT_EQ(shop->getParent(), nullptr);
+    EXPECT_EQ(shopAlive.get(), nullptr);
     EXPECT_FALSE(engine::EventDispatcher::isPaused(b->GetMenuButton()));
     EXPECT_EQ(b->GetGoldLabel()->getString(), std::to_string(Gold()));
     Tap(b->GetMenuButton());

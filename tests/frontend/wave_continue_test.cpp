@@ -116,13 +116,14 @@ TEST_F(Waves, TheNoticeFadesInStaysFadesOutAndEndsOnceAfterItsTime) {
 
 TEST_F(Waves, TheBackKeyEndsTheNoticeEarlyWithAClickAndOnlyOnce) {
     WaveNoticePopup* notice = Notice(GameMode::Stage, 0, 2, 0);
+    engine::WeakRef<WaveNoticePopup> alive(notice);
     Frames(30);
     harness->keyPress(engine::KeyCode::BACK);
     harness->keyPress(engine::KeyCode::BACK);
     Step();
     EXPECT_EQ(outcomes.runs, (std::vector<int>{1}));
     EXPECT_EQ(Sounds(), (Names{"snd05"}));
-    EXPECT_EQ(notice->getParent(), nullptr);
+    EXPECT_EQ(alive.get(), nullptr);
 
     // A back key in the frame the time runs out: one outcome.
     outcomes = Outcomes(1);
@@ -248,6 +249,7 @@ TEST_F(Continue, PayCloseAndTheBackKeyEachRunOneOutcome) {
         SCOPED_TRACE(w.what);
         outcomes = Outcomes(2);
         ContinuePopup* offer = Offer(GameMode::Stage, 0, 1, 0);
+        engine::WeakRef<ContinuePopup> alive(offer);
         if (w.button < 0) {
             harness->keyPress(engine::KeyCode::BACK);
             harness->keyPress(engine::KeyCode::BACK);
@@ -257,7 +259,7 @@ TEST_F(Continue, PayCloseAndTheBackKeyEachRunOneOutcome) {
         }
         EXPECT_EQ(outcomes.runs, outcomes.Only(w.outcome));
         EXPECT_EQ(Sounds(), (Names{"snd05"}));
-        EXPECT_EQ(offer->getParent(), nullptr);
+        EXPECT_EQ(alive.get(), nullptr);
     }
 
     // A tap on pay that lands in the frame the time runs out: yes alone.
