@@ -54,17 +54,13 @@ TEST(Road, FromTheLaunchThroughTheMenusToAResultAndBackToTheMenu) {
         std::vector<std::string> scenes;
         for (const std::string& text : log.texts())
             if (text.rfind("scene: ", 0) == 0) scenes.push_back(text.substr(7));
-        EXPECT_EQ(scenes, (std::vector<std::string>{"AgreeScene", "GdprScene", "IntroScene", "MainScene", "GameScene"}));
+        // The result board went home: the menu again, with the stars won and stage 2 open.
+        EXPECT_EQ(scenes, (std::vector<std::string>{"AgreeScene", "GdprScene", "IntroScene", "MainScene", "GameScene",
+                                                    "MainScene"}));
         EXPECT_TRUE(engine::KeyValueStore::getBool("GDPR_AGREE"));  // the pilot agreed
-
-        // The result board goes home: the menu again, with the stars won and stage 2 open.
-        MainScene* menu = nullptr;
-        for (int i = 0; i < 1200 && !menu; ++i) {
-            h.step();
-            engine::Scene* scene = engine::Director::instance().runningScene();
-            if (scene && !engine::Director::instance().inTransition() && scene->getChildrenCount() > 1)
-                menu = dynamic_cast<MainScene*>(scene->getChildren()[1]);
-        }
+        engine::Scene* scene = engine::Director::instance().runningScene();
+        ASSERT_TRUE(scene && scene->getChildrenCount() > 1);
+        MainScene* menu = dynamic_cast<MainScene*>(scene->getChildren()[1]);
         ASSERT_NE(menu, nullptr);
         h.step();
         EXPECT_EQ(menu->StarLabel()->getString(), std::to_string(play.result().stars));

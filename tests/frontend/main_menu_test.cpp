@@ -205,7 +205,11 @@ TEST_F(MainMenu, RewardMessagesShowTheRewardOrTheNoRewardNotice) {
             EXPECT_EQ(Over<MessagePopup>()->GetBtnType(), MessagePopupBtnType::Ok);
         }
         EXPECT_TRUE(Paused(menu));
-        Step();  // the popup answers OK
+        // The notice's OK, tapped; the reward answers by itself.
+        if (MessagePopup* notice = Over<MessagePopup>())
+            TapNode(notice->GetOkButton());
+        else
+            Step();
         EXPECT_EQ(Over<RewardPopup>(), nullptr);
         EXPECT_EQ(Over<MessagePopup>(), nullptr);
         EXPECT_FALSE(Paused(menu));

@@ -177,7 +177,7 @@ TEST_F(PayItems, WithNoneOwnedTheBuyBoxOffersTheBundleOverAHeldPlay) {
         // whose closing lets the play go on.
         EXPECT_FALSE(PopupOver<ShopBuyItemPopup>(play));
         ASSERT_TRUE(PopupOver<MessagePopup>(play));
-        Step();
+        PopupOver<MessagePopup>(play)->OnClick_Yes(nullptr);
         ASSERT_TRUE(PopupOver<ShopPopup>(play));
         EXPECT_TRUE(PopupOver<ShopPopup>(play)->IsFromGame());
         EXPECT_EQ(Held(play), !versus);
