@@ -1,5 +1,7 @@
 #include "engine/ui/nine_slice_sprite.h"
 
+#include "engine/render/quad.h"
+
 namespace engine {
 
 namespace {
@@ -55,6 +57,34 @@ std::array<NineSliceSprite::Slice, 9> NineSliceSprite::slices() const {
         }
     }
     return out;
+}
+
+void NineSliceSprite::draw(RenderQueue& queue, const Affine& transform) {
+    const SpriteFrame* image = frame();
+    if (!image) return;
+    const Size imageSize = image->originalSize;
+    if (!(imageSize.width > 0.f) || !(imageSize.height > 0.f)) return;
+    // The whole image over its own size: a fraction of it gives the texture
+    // coordinate there, rotated and trimmed frames included.
+    const ImageQuad whole = frameQuad(*image, imageSize);
+    const Color4B color = premultiplied(displayedColor(), displayedOpacity());
+    for (const Slice& slice : slices()) {
+        if (!(slice.node.size.width > 0.f) || !(slice.node.size.height > 0.f)) continue;
+        const float s0 = slice.image.minX() / imageSize.width, s1 = slice.image.maxX() / imageSize.width;
+        const float t0 = slice.image.minY() / imageSize.height, t1 = slice.image.maxY() / imageSize.height;
+        ImageQuad piece;
+        Vec2 unused;
+        quadPoint(whole, s0, t0, unused, piece.uv[0]);
+        quadPoint(whole, s1, t0, unused, piece.uv[1]);
+        quadPoint(whole, s0, t1, unused, piece.uv[2]);
+        quadPoint(whole, s1, t1, unused, piece.uv[3]);
+        const Rect& r = slice.node;
+        piece.position[0] = {r.minX(), r.minY()};
+        piece.position[1] = {r.maxX(), r.minY()};
+        piece.position[2] = {r.minX(), r.maxY()};
+        piece.position[3] = {r.maxX(), r.maxY()};
+        emitQuad(queue, image->texture.get(), blend(), transform, piece, color);
+    }
 }
 
 }  // namespace engine

@@ -26,6 +26,9 @@ public:
     // The nine pieces, bottom row first, left to right; empty pieces (a zero
     // width or height) are included so the order stays fixed.
     std::array<Slice, 9> slices() const;
+
+    // Nine quads of the image, one per non-empty slice.
+    void draw(RenderQueue& queue, const Affine& transform) override;
 };
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/ref_ptr.h"
+#include "engine/headless/harness.h"
+#include "engine/render/render_queue.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/ui/nine_slice_sprite.h"
 #include "fx_fixture.h"
@@ -66,6 +70,58 @@ TEST_F(NineSliceTest, AMissingImageIsABlankThatStillTakesItsSize) {
     NineSliceSprite* fromFile = NineSliceSprite::create("image/box.png");
     ASSERT_TRUE(fromFile->hasImage());
     EXPECT_EQ(fromFile->getContentSize(), Size(30, 30));
+}
+
+// Drawn, each non-empty slice is a quad of its piece of the texture.
+TEST(NineSliceDraw, EachSliceDrawsItsPieceOfTheImageWhereItGoes) {
+    testing::HarnessOptions options;
+    options.drawing = true;
+    testing::Harness h(options);
+    Scene* scene = Scene::create();
+    Director::instance().runFirstScene(scene);
+    h.step();
+    RefPtr<Texture> sheet(Texture::create("nine.png", {512, 512}, false));
+    SpriteFrameCache::add("nine_draw.webp", SpriteFrame::create(sheet.get(), Rect(10, 10, 90, 60)));
+    NineSliceSprite* panel = NineSliceSprite::createFromFrame("nine_draw.webp");
+    panel->setContentSize({300, 100});
+    panel->setAnchorPoint({0, 0});
+    panel->setPosition(100, 200);
+    panel->setOpacity(128);
+    scene->addChild(panel);
+    h.step();
+    const RenderQueue& q = h.lastFrame();
+    ASSERT_EQ(q.stats().quads, 9u);
+    EXPECT_EQ(q.stats().drawCalls, 1u);
+    EXPECT_EQ(q.commands()[0].texture, sheet.get());
+    const Vertex* bottomLeft = &q.vertices()[0];
+    // World corners of the first slice, (0,0)..(30,20) in the node.
+    EXPECT_FLOAT_EQ(bottomLeft[0].x, 100);
+    EXPECT_FLOAT_EQ(bottomLeft[0].y, 200);
+    EXPECT_FLOAT_EQ(bottomLeft[3].x, 130);
+    EXPECT_FLOAT_EQ(bottomLeft[3].y, 220);
+    // Its texels: the image's lower left third, rows counted from the top.
+    EXPECT_FLOAT_EQ(bottomLeft[0].u, 10);
+    EXPECT_FLOAT_EQ(bottomLeft[0].v, 70);
+    EXPECT_FLOAT_EQ(bottomLeft[3].u, 40);
+    EXPECT_FLOAT_EQ(bottomLeft[3].v, 50);
+    EXPECT_EQ(bottomLeft[0].color, Color4B(128, 128, 128, 128));
+    // The middle stretches: (30,20)..(270,80) from the middle third of the image.
+    const Vertex* middle = &q.vertices()[4 * 4];
+    EXPECT_FLOAT_EQ(middle[0].x, 130);
+    EXPECT_FLOAT_EQ(middle[3].x, 370);
+    EXPECT_FLOAT_EQ(middle[3].y, 280);
+    EXPECT_FLOAT_EQ(middle[0].u, 40);
+    EXPECT_FLOAT_EQ(middle[3].u, 70);
+    EXPECT_FLOAT_EQ(middle[3].v, 30);
+
+    // Narrower than its corners: the empty middle column is left out.
+    panel->setContentSize({40, 100});
+    h.step();
+    EXPECT_EQ(h.lastFrame().stats().quads, 6u);
+    // A blank draws nothing.
+    panel->setFrame(static_cast<SpriteFrame*>(nullptr));
+    h.step();
+    EXPECT_EQ(h.lastFrame().stats().quads, 0u);
 }
 
 }  // namespace
