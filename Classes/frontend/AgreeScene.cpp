@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/transition.h"
+#include "engine/ui/nine_slice_sprite.h"
 #include "engine/ui/scroll_view.h"
 #include "frontend/GdprManager.h"
 #include "frontend/GdprScene.h"
@@ -62,7 +63,7 @@ bool AgreeScene::init() {
     // The terms of service above, the handling of personal information below.
     const float panelY[2] = {h / 2 + 370, 370};
     for (int i = 0; i < 2; ++i) {
-        engine::Sprite* panel = engine::Sprite::create(kPanelImage);
+        engine::Sprite* panel = engine::NineSliceSprite::create(kPanelImage);
         if (!panel) return false;
         panel->setContentSize(kPanelSize);
         panel->setPosition(w / 2, panelY[i]);

@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "core/AudioManager.h"
-#include "core/MainManager.h"
 #include "engine/actions/actions.h"
-#include "engine/base/ref_ptr.h"
-#include "engine/nodes/color_layer.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/scene/director.h"
+#include "engine/ui/nine_slice_sprite.h"
 #include "frontend/GdprManager.h"
+#include "frontend/PopupUtil.h"
 
 using engine::Vec2;
 
@@ -19,8 +18,6 @@ namespace {
 // The consent popup's own click sound.
 const char* const kClick = "05";
 
-// Runs `fn` on `node` one action step later.
-void Later(engine::Node* node, std::function<void()> fn) { node->runAction(engine::Call::create(std::move(fn))); }
 
 }  // namespace
 
@@ -29,9 +26,7 @@ GdprPopup* GdprPopup::create() { return engine::createRef<GdprPopup>(); }
 GdprPopup* GdprPopup::CreateLayer(GdprPopupBtnType page, std::function<void()>&& onClose) {
     GdprPopup* popup = create();
     if (!popup) return nullptr;
-    const Vec2 safe = MainManager::GetInstance()->safeareaScale;
-    popup->setScale(safe.x, safe.y);
-    popup->setKeyboardEnabled(true);
+    PopupUtil::Prepare(popup);
     popup->btnType = page;
     popup->closeCallback = std::move(onClose);
     popup->OnRefresh();
@@ -56,12 +51,10 @@ engine::Button* GdprPopup::AddButton(const char* frame, Vec2 at, void (GdprPopup
 
 void GdprPopup::OnSetNodes() {
     const engine::Size visible = engine::Director::instance().visibleSize();
-    root = engine::Node::create();
+    root = PopupUtil::AddRoot(this, PopupUtil::kDimOpacity);
     if (!root) return;
-    addChild(root, 0);
-    if (engine::ColorLayer* dim = engine::ColorLayer::create({0, 0, 0, 204})) root->addChild(dim, -2);
 
-    board = engine::Sprite::createFromFrame("gdpr/board.webp");
+    board = engine::NineSliceSprite::createFromFrame("gdpr/board.webp");
     if (!board) {
         root = nullptr;
         return;
@@ -124,15 +117,7 @@ void GdprPopup::OnRefresh() {
     }
 }
 
-void GdprPopup::Close() {
-    engine::RefPtr<GdprPopup> keep(this);
-    if (closeCallback) {
-        std::function<void()> callback = std::move(closeCallback);
-        closeCallback = nullptr;
-        callback();
-    }
-    if (getParent()) getParent()->removeChild(this, true);
-}
+void GdprPopup::Close() { PopupUtil::Close(this, closed, closeCallback, false); }
 
 void GdprPopup::OnClick_Yes(engine::Ref*) {
     AudioManager::GetInstance()->playEffect(kClick);
@@ -168,15 +153,14 @@ void GdprPopup::OnClick_No(engine::Ref*) {
 // The start-up page quits, the options page agrees, the notice keeps the
 // consent; each one action step later.
 void GdprPopup::OnClick_Cancle(engine::Ref*) {
-    Later(this, [this] {
+    runAction(engine::Call::create([this] {
         if (btnType == GdprPopupBtnType::Option) OnClick_Yes(nullptr);
         else OnClick_No(nullptr);
-    });
+    }));
 }
 
 void GdprPopup::OnClick_LearnMore(engine::Ref*) { GdprManager::getInstance()->goDetailView(); }
 
 void GdprPopup::onKeyReleased(engine::KeyCode code, engine::Event*) {
-    if (code != engine::KeyCode::BACK) return;
-    Later(this, [this] { OnClick_Cancle(nullptr); });
+    PopupUtil::DeferBackKey(this, code, [this] { OnClick_Cancle(nullptr); });
 }

@@ -50,7 +50,7 @@ public:
 private:
     // A button of one normal frame on the board, calling `handler`.
     engine::Button* AddButton(const char* frame, engine::Vec2 at, void (GdprPopup::*handler)(engine::Ref*));
-    // Runs onClose while the popup is still in its parent, then removes it.
+    // Once: runs onClose while the popup is still in its parent, then removes it.
     void Close();
 
     std::function<void()> closeCallback;
@@ -66,4 +66,5 @@ private:
     engine::Button* btnYes = nullptr;
     engine::Button* btnNo = nullptr;
     engine::Button* btnLearnMore = nullptr;
+    bool closed = false;
 };

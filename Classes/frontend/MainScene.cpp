@@ -21,6 +21,7 @@
 #include "frontend/MessagePopup.h"
 #include "frontend/MoreManager.h"
 #include "frontend/MoreScene.h"
+#include "frontend/PopupUtil.h"
 #include "frontend/RewardPopup.h"
 #include "frontend/ShopPopup.h"
 #include "gameplay/GameScene.h"
@@ -28,14 +29,6 @@
 using engine::Vec2;
 
 namespace {
-
-// Frames by the language index: 0 Korean, 2 Japanese, else the default.
-std::string ByLanguage(const std::string& stem) {
-    const int language = MainManager::GetInstance()->languageCode;
-    if (language == 0) return stem + "_kr.webp";
-    if (language == 2) return stem + "_jp.webp";
-    return stem + ".webp";
-}
 
 engine::EventDispatcher& Dispatcher() { return engine::Director::instance().dispatcher(); }
 
@@ -65,10 +58,8 @@ engine::Scene* MainScene::createScene() {
 MainScene* MainScene::create() { return engine::createRef<MainScene>(); }
 
 engine::Button* MainScene::MakeButton(const std::string& frame, ButtonKind kind) {
-    engine::Button* button = engine::Button::create(frame, frame);
-    if (!button) return nullptr;
-    button->pressedImage()->setColor(engine::Color3B::GRAY);
-    button->onClick([this, kind](engine::Ref* sender) { OnClick_Btn(sender, kind); });
+    engine::Button* button = PopupUtil::MakeButton(frame, {});
+    if (button) button->onClick([this, kind](engine::Ref* sender) { OnClick_Btn(sender, kind); });
     return button;
 }
 
@@ -168,7 +159,7 @@ bool MainScene::init() {
                      {"mode_minigame", ButtonKind::MiniGame, 132},
                      {"mode_multi", ButtonKind::Multi, 264}};
         for (const auto& mode : modes) {
-            engine::Button* button = MakeButton(ByLanguage(mode.stem), mode.kind);
+            engine::Button* button = MakeButton(PopupUtil::LanguageFrame(mode.stem), mode.kind);
             if (!button) continue;
             button->setPosition(bar.width / 2 + mode.x, bar.height / 2 - 10);
             modeBar->addChild(button);
@@ -207,7 +198,7 @@ void MainScene::Refresh() {
     if (starLabel) starLabel->setString(MyUtil::IntToString(main->GetTotalStar()));
     if (rewardAdButton) rewardAdButton->setEnabled(main->GetReadyRewardAds());
     if (shareButton) shareButton->setVisible(true);
-    if (titleSprite) titleSprite->setFrame(ByLanguage("title"));
+    if (titleSprite) titleSprite->setFrame(PopupUtil::LanguageFrame("title"));
     if (stageTable) {
         // The row that holds the next stage to play ends at the bottom of the view.
         const int rows = (main->GetStageClearIndex() + 1) / 5;
