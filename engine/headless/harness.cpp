@@ -2,15 +2,18 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/scene/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/gl_view.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/net/http_client.h"
 #include "engine/render/draw_pass.h"
 
 // Engine tests bring their own application and do not link the game's entry.
@@ -91,6 +94,17 @@ void Harness::advance(double seconds) {
     const double interval = Director::instance().animationInterval();
     const auto frames = static_cast<int>(std::ceil(seconds / interval - 1e-6));
     stepFrames(frames);
+}
+
+bool Harness::waitForHttp(double realSeconds) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration<double>(realSeconds);
+    while (HttpClient::instance().pendingCount() > 0) {
+        if (steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(milliseconds(2));
+        step();
+    }
+    return true;
 }
 
 namespace {

@@ -57,6 +57,10 @@ public:
     void stepFrames(int frames);
     // Frames of one animation interval until `seconds` have passed.
     void advance(double seconds);
+    // Runs frames, a moment of real time apart, until every HTTP request sent
+    // has had its reply delivered (new requests sent by the replies too).
+    // False when that takes longer than `realSeconds` of real time.
+    bool waitForHttp(double realSeconds = 10);
 
     // Design coordinates; delivered at the next frame's input step.
     void touchDown(float x, float y);

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/net/http_client.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/release_pool.h"
@@ -145,6 +146,7 @@ void Director::finishEnd() {
     leave(_outgoing);
     _fading = false;
     leave(_running);
+    HttpClient::instance().shutdown();
     ReleasePool::drain();
     _ended = true;
 }
@@ -192,6 +194,7 @@ void Director::frame(float realDt) {
         }
         _callingHandlers.clear();
     }
+    HttpClient::instance().deliverReplies();
     AudioEngine::pollEnded();
     // (b) scheduler
     _scheduler.tick(realDt);
@@ -232,6 +235,8 @@ void Director::reset() {
     _endRequested = false;
     _ended = false;
     _draw = nullptr;
+    HttpClient::instance().shutdown();
+    HttpClient::instance().setLimits({});
     ReleasePool::drain();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The director: the running scene, scene replacement and the frame.
 //
-// Each frame runs, in order: (a) input (queued touches and keys, then the
-// input-step handlers: HTTP replies, sound ends), (b) the scheduler tick,
+// Each frame runs, in order: (a) input (queued touches and keys, the
+// input-step handlers, then HTTP replies and sound ends), (b) the scheduler tick,
 // (c) the scene change, (d) the release pool drain, (e) drawing.
 // Scene requests take effect at step (c); the last request wins.
 
@@ -90,8 +90,8 @@ public:
     static std::string sceneName(const Scene& scene);
 
     // A fresh start: scenes exit and are released, every schedule, action,
-    // listener and queued event is dropped, the view and loop settings return
-    // to their defaults. Used by drivers and tests.
+    // listener, queued event and pending HTTP request is dropped, the view,
+    // loop and HTTP settings return to their defaults. Used by drivers and tests.
     void reset();
 
 private:
