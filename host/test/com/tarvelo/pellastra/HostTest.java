@@ -1,8 +1,12 @@
 package com.tarvelo.pellastra;
 
+import com.sun.net.httpserver.HttpServer;
+import com.tarvelo.util.MoreManager;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
+import java.net.InetAddress;
+import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -10,6 +14,8 @@ import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Set;
+import java.util.TreeSet;
 import java.util.stream.Stream;
 
 /**
@@ -121,6 +127,59 @@ public final class HostTest {
         check(call.ints[1] == 0 && call.ints[2] == 0, what + ": unused integers not 0: " + call);
     }
 
+    // The cross-promotion exports: a valid call fetches the catalogue from a
+    // server on this machine; missing or unknown arguments fetch nothing.
+    private static void checkCrossPromotion() throws IOException {
+        Set<String> asked = new TreeSet<>();
+        HttpServer server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), 0), 0);
+        server.createContext("/", exchange -> {
+            synchronized (asked) {
+                asked.add(exchange.getRequestURI().getPath());
+            }
+            exchange.sendResponseHeaders(404, -1);
+            exchange.close();
+        });
+        server.start();
+        String base = "http://127.0.0.1:" + server.getAddress().getPort();
+        MoreManager more = new MoreManager();
+        String own = "com.tarvelo.pellastra";
+        int[] answers = {
+            more.NativeMoreSet("AOS_PACKAGE", "webp", "kr", own, base + "/aos.json", 1, 0),
+            more.NativeMoreSet("iOS_APPID", "png", null, own, base + "/ios-no-country.json", 0, 1),
+            more.NativeMoreSet(null, "webp", "kr", own, base + "/no-store.json", 1, 0),
+            more.NativeMoreSet("AOS_PACKAGE", null, "kr", own, base + "/no-type.json", 1, 0),
+            more.NativeMoreSet("AOS_PACKAGE", "webp", "kr", null, base + "/no-package.json", 1, 0),
+            more.NativeMoreSet("AOS_PACKAGE", "webp", "kr", own, null, 1, 0),
+            more.NativeMoreSet("aos_package", "webp", "kr", own, base + "/bad-store.json", 1, 0),
+            more.NativeMoreSet("AOS_PACKAGE", "gif", "kr", own, base + "/bad-type.json", 1, 0),
+        };
+        for (int answer : answers) check(answer == 0, "NativeMoreSet answers 0, got " + answer);
+        more.NativeInstallPackage("com.tarvelo.other");
+        more.NativeInstallPackage(null);
+        Set<String> expected = new TreeSet<>(List.of("/aos.json", "/ios-no-country.json"));
+        long deadline = System.nanoTime() + 10_000_000_000L;
+        while (System.nanoTime() < deadline) {
+            synchronized (asked) {
+                if (asked.containsAll(expected)) break;
+            }
+            try {
+                Thread.sleep(10);
+            } catch (InterruptedException e) {
+                break;
+            }
+        }
+        try {
+            Thread.sleep(200);  // time for requests that should not come
+        } catch (InterruptedException e) {
+            // checked below either way
+        }
+        synchronized (asked) {
+            check(asked.equals(expected), "catalogue requests: expected " + expected + ", got " + asked);
+        }
+        server.stop(0);
+        check(NetworkJNI.take().isEmpty(), "the cross-promotion calls send nothing to the host");
+    }
+
     private static void drive(String library) throws IOException {
         Path home = Paths.get(System.getenv("HOME"));
         System.load(library);
@@ -193,6 +252,8 @@ public final class HostTest {
             app.doneGooPlayMessage(new byte[] {(byte) letter, 1, 0, 0, 1});
         }
         check(NetworkJNI.take().isEmpty(), "the other letters send nothing before start-up");
+
+        checkCrossPromotion();
 
         try (Stream<Path> written = Files.walk(home)) {
             List<Path> files = written.filter(Files::isRegularFile).toList();
