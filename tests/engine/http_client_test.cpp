@@ -161,6 +161,7 @@ TEST_F(HttpClientTest, RepliesOfDeadOwnersAreDroppedAndCallbacksMaySendAgain) {
     server.route("/b", Reply("B"));
     Node* owner = add();
     Node* doomed = add();
+    h.step();  // the scene alone holds them now
     std::vector<std::string> got;
     auto record = [&got](const HttpResponse& r) { got.emplace_back(r.body().begin(), r.body().end()); };
 
@@ -178,7 +179,7 @@ TEST_F(HttpClientTest, RepliesOfDeadOwnersAreDroppedAndCallbacksMaySendAgain) {
     client().send(chained);
     client().send(nullptr);
     EXPECT_EQ(client().pendingCount(), 3u);
-    doomed->removeFromParent();
+    doomed->removeFromParent();  // dies here, before any reply
     ASSERT_TRUE(h.waitForHttp(20));
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"A", "A", "B"}));

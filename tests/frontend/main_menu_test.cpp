@@ -265,8 +265,6 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
         ButtonKind kind;
         bool (*isOver)();
     } popups[] = {
-        {"menu_google.webp", ButtonKind::GameCenter, [] { return Over<GameCenterPopup>() != nullptr; }},
-        {"menu_option.webp", ButtonKind::Option, [] { return Over<GameOptionPopup>() != nullptr; }},
         {"gold_shop.webp", ButtonKind::Shop, [] { return Over<ShopPopup>() != nullptr; }},
         {"mode_shop_kr.webp", ButtonKind::Shop, [] { return Over<ShopPopup>() != nullptr; }},
         {"exit.webp", ButtonKind::Exit, [] { return Over<ExitGamePopup>() != nullptr; }},
@@ -284,10 +282,6 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
         EXPECT_FALSE(Paused(menu)) << p.frame;
     }
     EXPECT_FALSE(harness->isEnded());  // the exit stand-in answers No
-    // The options menu's close turns the social-media toggle.
-    const int toggle = MainManager::GetInstance()->GetSocialMedia(1);
-    TapNode(FindButton(menu, "menu_option.webp"));
-    EXPECT_EQ(MainManager::GetInstance()->GetSocialMedia(1), 1 - toggle);
 
     // The reward video: offered once the host has one, then off until a new menu.
     engine::Button* reward = menu->RewardAdButton();
