@@ -6,6 +6,10 @@ cd "$(dirname "$0")"
 pellastra_install_deps || exit 1
 jobs=$(pellastra_jobs)
 status=0
+pellastra_start_display
+trap pellastra_stop_display EXIT
+# Sound in the window tests goes nowhere.
+export SDL_AUDIODRIVER=dummy
 
 build_and_test() {
   local dir=$1; shift

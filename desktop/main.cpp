@@ -1,32 +1,33 @@
-// The desktop executable. There is no window backend yet, so it always runs
-// headless: frames back to back until the app ends or the frame budget is
-// used, or, for a play (--mode, --stage, --autoplay), until its result (and,
-// piloted, until the result board has led back to the main menu).
+// The desktop executable. With a display it opens the game's window (the
+// mouse is the finger, Escape or Backspace the back key) and runs until the
+// app ends or the window is closed; with --headless, or when there is no
+// display, it runs headless: frames back to back until the app ends or the
+// frame budget is used, or, for a play (--mode, --stage, --autoplay), until
+// its result (and, piloted, until the result board has led back to the main
+// menu). --screenshot writes the last frame drawn as a PNG (drawn
+// offscreen when there is no window).
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
-#include "engine/scene/application.h"
-#include "engine/platform/file_utils.h"
+#include "engine/desktop/desktop_loop.h"
+#include "engine/desktop/gl_surface.h"
 #include "engine/headless/headless_loop.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/draw_pass.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/scene/gl_view.h"
 #include "headless_play.h"
 #include "options.h"
 
 namespace {
 
-int RunPlay(engine::Application& app, const DesktopOptions& options) {
-    // The line is printed as the result board opens.
-    bool reported = false;
-    HeadlessPlay play({static_cast<GameMode>(options.mode), options.stage, options.autoplay,
-                       options.autoplay && !options.modeGiven},
-                      [&reported](const HeadlessPlay& reached) {
-                          std::printf("%s\n", reached.ResultLine().c_str());
-                          std::fflush(stdout);
-                          reported = true;
-                      });
-    const long budget = options.frames >= 0 ? options.frames : kPlayFrameBudget;
-    if (!RunHeadlessPlay(app, play, budget)) return 1;
+// Says why a play came to nothing; 0 when it did not. `reported`: the
+// result line was printed; `budget`: the frames it had.
+int PlayFailure(const HeadlessPlay& play, const DesktopOptions& options, bool reported, long budget) {
     switch (play.status()) {
-        case HeadlessPlay::Status::Finished: return 0;
         case HeadlessPlay::Status::NoStage:
             std::fprintf(stderr, "pellastra: mode %d has no playable stage %d in %s\n", options.mode, options.stage,
                          options.assets.c_str());
@@ -44,10 +45,94 @@ int RunPlay(engine::Application& app, const DesktopOptions& options) {
             std::fprintf(stderr, "pellastra: the result board did not lead to the main menu within %ld frames\n",
                          budget);
             return 1;
+        case HeadlessPlay::Status::Finished:
+            return 0;
         default:
             std::fprintf(stderr, "pellastra: no result within %ld frames\n", budget);
             return 1;
     }
+}
+
+// A play of the options whose result line is printed as the result board
+// opens; `reported` is set then.
+std::unique_ptr<HeadlessPlay> PlayOf(const DesktopOptions& options, bool& reported) {
+    return std::make_unique<HeadlessPlay>(
+        PlayRequest{static_cast<GameMode>(options.mode), options.stage, options.autoplay,
+                    options.autoplay && !options.modeGiven},
+        [&reported](const HeadlessPlay& reached) {
+            std::printf("%s\n", reached.ResultLine().c_str());
+            std::fflush(stdout);
+            reported = true;
+        });
+}
+
+// The last frame headless, drawn offscreen at the view's frame size.
+int WriteHeadlessScreenshot(const engine::DrawPass& pass, const std::string& path) {
+    engine::Size frame = engine::GLView::defaultFrameSize();
+    if (engine::GLView* view = engine::Director::instance().view()) frame = view->frameSize();
+    std::string error;
+    if (!engine::writeOffscreenScreenshot(pass.queue(), engine::Director::instance().visibleSize(),
+                                          static_cast<int>(frame.width), static_cast<int>(frame.height), path,
+                                          error)) {
+        std::fprintf(stderr, "pellastra: no screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunHeadless(engine::Application& app, const DesktopOptions& options) {
+    // Only a screenshot needs the drawing pass; without one nothing is drawn.
+    std::unique_ptr<engine::DrawPass> pass;
+    if (!options.screenshot.empty()) {
+        pass = std::make_unique<engine::DrawPass>();
+        pass->install();
+    }
+    int status = 0;
+    if (!options.play) {
+        status = engine::runHeadless(app, options.frames);
+    } else {
+        bool reported = false;
+        std::unique_ptr<HeadlessPlay> play = PlayOf(options, reported);
+        const long budget = options.frames >= 0 ? options.frames : kPlayFrameBudget;
+        status = RunHeadlessPlay(app, *play, budget) ? PlayFailure(*play, options, reported, budget) : 1;
+    }
+    // The last frame is written whatever the play came to.
+    if (pass) {
+        const int shot = WriteHeadlessScreenshot(*pass, options.screenshot);
+        if (status == 0) status = shot;
+    }
+    return status;
+}
+
+int RunWindowed(engine::Application& app, const DesktopOptions& options) {
+    engine::WindowRunOptions run;
+    run.frameLimit = options.frames;
+    run.screenshot = options.screenshot;
+    bool reported = false;
+    std::unique_ptr<HeadlessPlay> play;
+    if (options.play) {
+        play = PlayOf(options, reported);
+        // Once the play has nothing more to run the window stays open,
+        // showing what follows (the player may also leave the play); a stage
+        // that cannot be played ends the run.
+        run.afterFrame = [&play, done = false](long frames) mutable {
+            if (done || play->AfterFrame(frames)) return true;
+            done = true;
+            const HeadlessPlay::Status now = play->status();
+            return now != HeadlessPlay::Status::NoStage && now != HeadlessPlay::Status::Locked;
+        };
+    }
+    std::string error;
+    const int status = engine::runWindow(app, run, error);
+    if (status != 0) {
+        std::fprintf(stderr, "pellastra: %s\n", error.c_str());
+        return status;
+    }
+    if (!play) return 0;
+    const HeadlessPlay::Status now = play->status();
+    if (now == HeadlessPlay::Status::NoStage || now == HeadlessPlay::Status::Locked)
+        return PlayFailure(*play, options, reported, options.frames);
+    return 0;
 }
 
 }  // namespace
@@ -71,6 +156,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellastra: the game's entry made no application\n");
         return 1;
     }
-    if (options.play) return RunPlay(*app, options);
-    return engine::runHeadless(*app, options.frames);
+    if (options.headless) return RunHeadless(*app, options);
+    if (!engine::displayAvailable()) {
+        std::fprintf(stderr,
+                     "pellastra: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "running headless\n");
+        return RunHeadless(*app, options);
+    }
+    return RunWindowed(*app, options);
 }

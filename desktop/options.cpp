@@ -55,6 +55,15 @@ const OptionRule kOptions[] = {
          error = "--frames needs a whole number of frames, not \"" + v + "\"";
          return false;
      }},
+    {"--screenshot", true,
+     [](DesktopOptions& o, const std::string& v, std::string& error) {
+         if (!v.empty()) {
+             o.screenshot = v;
+             return true;
+         }
+         error = "--screenshot needs a file name";
+         return false;
+     }},
     {"--assets", true,
      [](DesktopOptions& o, const std::string& v, std::string& error) {
          if (!v.empty()) {
@@ -104,17 +113,22 @@ const OptionRule kOptions[] = {
 }  // namespace
 
 const char* optionsUsage() {
-    return "usage: pellastra [--headless] [--frames N] [--assets DIR] [--writable DIR]\n"
-           "                 [--mode M] [--stage S] [--autoplay]\n"
-           "  --headless      no window; frames run as fast as they can\n"
-           "  --frames N      stop after N frames (default: until the app ends;\n"
-           "                  200000 for a play)\n"
+    return "usage: pellastra [--headless] [--frames N] [--screenshot FILE] [--assets DIR]\n"
+           "                 [--writable DIR] [--mode M] [--stage S] [--autoplay]\n"
+           "  --headless      no window; frames run as fast as they can (also what\n"
+           "                  happens, with a note, when there is no display)\n"
+           "  --frames N      stop after N frames (default: until the app ends or the\n"
+           "                  window is closed; 200000 for a play without a window)\n"
+           "  --screenshot F  write the last frame drawn as a PNG to F (without a\n"
+           "                  window it is drawn offscreen)\n"
            "  --assets DIR    resource root (default: the build tree's assets)\n"
            "  --writable DIR  writable folder (default: ~/.local/share/pellastra/)\n"
            "  --mode M        play mode M (0 stage, 1 goldstage, 2 infinity, 3 minigame,\n"
            "                  4 time, 5 multi; default 0) right after launch; prints\n"
            "                  \"result mode=M stage=S cleared=0|1 score=N stars=N gold=N frames=N\"\n"
-           "                  at its result, or nothing and exit 1 when the frames run out\n"
+           "                  at its result (in a window, which stays open, the mouse\n"
+           "                  plays); without a window, nothing and exit 1 when the\n"
+           "                  frames run out\n"
            "  --stage S       the stage (or map) number of the play (default 1)\n"
            "  --autoplay      a test pilot plays: the paddle follows the lowest falling\n"
            "                  ball and held balls are launched; without --mode it\n"

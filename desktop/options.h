@@ -6,6 +6,7 @@
 struct DesktopOptions {
     bool headless = false;      // no window; frames run back to back
     long frames = -1;           // stop after this many frames; -1: not given
+    std::string screenshot;     // a PNG of the last frame; "" for none
     std::string assets;         // the resource root
     std::string writable;       // the writable folder
     // A play started straight after launch (any of --mode, --stage, --autoplay).

@@ -28,6 +28,7 @@ FT_Library library() {
 
 // Debian's fonts, by what they cover.
 constexpr const char* kSystemFontFiles[] = {
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
     "/usr/share/fonts/truetype/tlwg/Loma.ttf",

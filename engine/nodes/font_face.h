@@ -3,8 +3,9 @@
 // and a face measured at a size with the system's faces behind it for the
 // characters it lacks (Hangul, kana and CJK, Thai, Devanagari, ...).
 //
-// The system faces come from Debian's font packages: DejaVu Sans (the face
-// system labels are drawn with), Noto Sans CJK, Loma (Thai) and Lohit
+// The system faces come from Debian's font packages: Liberation Sans (the
+// face system labels are drawn with, of Arial's metrics), DejaVu Sans (more
+// of Latin, Greek and Cyrillic), Noto Sans CJK, Loma (Thai) and Lohit
 // Devanagari. Any of them may be missing; a character no face has is drawn
 // as the first face's missing-glyph box.
 

@@ -137,7 +137,15 @@ void Label::buildGlyphs() {
     GlyphAtlas& atlas = GlyphAtlas::instance();
     for (size_t i = 0; i < lineCount; ++i) {
         const std::u32string text = utf8::decode(_layout.lines[i].text);
-        const float width = own ? _layout.lines[i].width : layoutText(_layout.lines[i].text, chain).size.width;
+        // Measured with the fixed metrics, a line drawn wider than laid out
+        // is narrowed to its laid-out width, so it stays inside the box.
+        float width = _layout.lines[i].width;
+        float squeeze = 1.f;
+        if (!own) {
+            const float drawn = layoutText(_layout.lines[i].text, chain).size.width;
+            if (drawn > width && drawn > 0.f) squeeze = width / drawn;
+            else width = drawn;
+        }
         float pen = alignedX(_hAlign, box.width, width);
         const float lineTop = top - lineHeight * static_cast<float>(i);
         const float baseline = lineTop - (lineHeight - extent) / 2 - ascender;
@@ -146,18 +154,18 @@ void Label::buildGlyphs() {
         for (char32_t c : text) {
             auto [face, index] = chain.find(c);
             if (!face) continue;
-            if (face == previousFace) pen += face->kerning(previous, index) * _fontSize;
+            if (face == previousFace) pen += face->kerning(previous, index) * _fontSize * squeeze;
             previousFace = face;
             previous = index;
             if (const AtlasGlyph* g = atlas.glyph(*face, index, pixels); g && g->texture) {
                 Glyph& out = _glyphs.emplace_back();
                 out.texture = g->texture;
-                const Size size = g->rect.size * k;
-                out.quad = rectQuad(Rect(pen + g->left * k, baseline + g->top * k - size.height, size.width,
-                                         size.height),
+                const Size size(g->rect.size.width * k * squeeze, g->rect.size.height * k);
+                out.quad = rectQuad(Rect(pen + g->left * k * squeeze, baseline + g->top * k - size.height,
+                                         size.width, size.height),
                                     g->rect);
             }
-            pen += face->advance(index) * _fontSize;
+            pen += face->advance(index) * _fontSize * squeeze;
         }
     }
 }

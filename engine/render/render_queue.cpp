@@ -25,6 +25,7 @@ void RenderQueue::clear() {
     _vertices.clear();
     _indices.clear();
     _scissors.clear();
+    _textures.clear();
     _stats = {};
     _clipDepth = 0;
 }
@@ -47,6 +48,8 @@ DrawCommand& RenderQueue::batchFor(const Texture* texture, Blend blend, uint32_t
     }
     DrawCommand& c = push(DrawCommand::Kind::Triangles);
     c.texture = texture;
+    if (texture && (_textures.empty() || _textures.back().get() != texture))
+        _textures.emplace_back(const_cast<Texture*>(texture));
     c.blend = blend;
     ++_stats.drawCalls;
     return c;

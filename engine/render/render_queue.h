@@ -21,19 +21,19 @@
 // rectangles intersect. The queue pairs them: each command carries the state
 // it sets, so a renderer needs no stack of its own.
 //
-// Texture pointers are valid while the frame's nodes live: consume the queue
-// in the draw step, or copy what a test needs.
+// The queue holds a reference to each texture its commands name, so a kept
+// frame can be drawn again after its nodes are gone.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "engine/base/ref_ptr.h"
 #include "engine/base/types.h"
+#include "engine/nodes/texture.h"
 #include "engine/render/blend.h"
 
 namespace engine {
-
-class Texture;
 
 struct Vertex {
     float x = 0.f, y = 0.f;   // world (design) space
@@ -112,6 +112,7 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<uint16_t> _indices;
     std::vector<Rect> _scissors;
+    std::vector<RefPtr<Texture>> _textures;  // the ones the commands name
     FrameStats _stats;
     uint8_t _clipDepth = 0;
 };

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/display.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,8 +54,9 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    Outcome Start(const std::vector<std::string>& args) {
-        std::string command = Quoted(PELLASTRA_EXECUTABLE) + " --assets " + Quoted(PELLASTRA_ASSET_DIR) +
+    // `environment`: a prefix such as "env -u DISPLAY".
+    Outcome Start(const std::vector<std::string>& args, const std::string& environment = "") {
+        std::string command = environment + " " + Quoted(PELLASTRA_EXECUTABLE) + " --assets " + Quoted(PELLASTRA_ASSET_DIR) +
                               " --writable " + Quoted((dir / "writable").string() + "/");
         for (const std::string& arg : args) command += " " + Quoted(arg);
         command += " >" + Quoted((dir / "out").string()) + " 2>" + Quoted((dir / "err").string());
@@ -244,4 +247,44 @@ TEST_F(DesktopExecutable, BadPlayOptionsExitWithStatusTwoAndSayWhy) {
     }
 }
 
+// Width and height from a PNG file's header; zero when it is none.
+std::pair<int, int> PngSize(const fs::path& path) {
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto big = [&](size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {static_cast<int>(big(16)), static_cast<int>(big(20))};
+}
+
+TEST_F(DesktopExecutable, TheWindowRunsTheGameAndTheLastFrameCanBeSavedWithOrWithoutADisplay) {
+    std::string why;
+    if (!testsupport::ensureDisplay(why)) GTEST_SKIP() << why;
+    const std::string quiet = "env SDL_AUDIODRIVER=dummy";
+    // A window of the design's shape fitting the display, no taller than 800.
+    const Outcome window = Start({"--frames", "20", "--screenshot", (dir / "window.png").string()}, quiet);
+    ASSERT_EQ(window.status, 0) << window.err;
+    const auto [w, h] = PngSize(dir / "window.png");
+    EXPECT_LE(h, 800);
+    EXPECT_NEAR(static_cast<double>(w) / h, 720.0 / 1280.0, 0.01) << w << "x" << h;
+    EXPECT_EQ(window.err.find("no display"), std::string::npos);
+
+    // Without a display: said so, run headless, the frame drawn offscreen at
+    // the design size.
+    const Outcome offscreen =
+        Start({"--frames", "20", "--screenshot", (dir / "offscreen.png").string()},
+              "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(offscreen.status, 0) << offscreen.err;
+    EXPECT_NE(offscreen.err.find("no display to open a window on"), std::string::npos) << offscreen.err;
+    EXPECT_EQ(PngSize(dir / "offscreen.png"), std::make_pair(720, 1280));
+
+    // A screenshot that cannot be written fails the run, saying why.
+    const Outcome unwritable =
+        Start({"--headless", "--frames", "2", "--screenshot", (dir / "no/such/dir.png").string()});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("no screenshot"), std::string::npos) << unwritable.err;
+}
+
 }  // namespace
+
