@@ -37,14 +37,6 @@ bool writeScreenshot(GlRenderer& renderer, const std::string& path, std::string&
     return true;
 }
 
-// Holds SDL's video while it lives, for the display queries before the window.
-struct VideoHold {
-    bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    ~VideoHold() {
-        if (up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
 double displayInterval(SDL_Window* window) {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -185,11 +177,7 @@ private:
 }  // namespace
 
 int runWindow(Application& app, const WindowRunOptions& options, std::string& error) {
-    VideoHold video;
-    if (!video.up) {
-        error = std::string("no video: ") + SDL_GetError();
-        return 1;
-    }
+    if (!startVideo(false, error)) return 1;
     SurfaceOptions surfaceOptions;
     surfaceOptions.attributes = app.contextAttributes();
     surfaceOptions.visible = !options.hidden;

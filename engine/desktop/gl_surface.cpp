@@ -42,18 +42,33 @@ void fittingWindowSize(float designWidth, float designHeight, int& width, int& h
     height = std::max(height, 1);
 }
 
-std::unique_ptr<GlSurface> GlSurface::create(const SurfaceOptions& options, std::string& error) {
-    if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+bool startVideo(bool offscreen, std::string& error) {
+    static int started = 0;  // 1 on the display, 2 offscreen
+    const int wanted = offscreen ? 2 : 1;
+    if (started == wanted) return true;
+    if (started) {
+        SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    started = 0;
+    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // Leaving the window while the button is held must reach us.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video: ") + SDL_GetError();
-        return nullptr;
+        return false;
     }
+    // Loaded once more than windows ask, the GL library stays when they go.
+    SDL_GL_LoadLibrary(nullptr);
+    started = wanted;
+    return true;
+}
+
+std::unique_ptr<GlSurface> GlSurface::create(const SurfaceOptions& options, std::string& error) {
+    if (!startVideo(options.offscreen, error)) return nullptr;
     std::unique_ptr<GlSurface> surface(new (std::nothrow) GlSurface());
     if (!surface) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error = "out of memory";
         return nullptr;
     }
@@ -98,7 +113,6 @@ GlSurface::~GlSurface() {
     _renderer.reset();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void GlSurface::updateDrawableSize() {

@@ -2,6 +2,9 @@
 // A GL surface on SDL2: a window (on the display, or on SDL's offscreen
 // driver when there is none) with an OpenGL ES 2.0 context of the
 // application's attributes, and the renderer drawing into it.
+//
+// SDL's video is started with the first surface and kept until the process
+// ends, so the GL driver stays loaded from one surface to the next.
 
 #include <memory>
 #include <string>
@@ -49,6 +52,10 @@ private:
 
 // Whether a display to open windows on is named (DISPLAY or WAYLAND_DISPLAY).
 bool displayAvailable();
+
+// Starts SDL's video on the display or offscreen (again, if it runs the
+// other way); false with the reason in `error`.
+bool startVideo(bool offscreen, std::string& error);
 
 // The default window size for a design size: its shape, about 800 points on
 // its long side, fitting the display's usable area. SDL's video must be up.
