@@ -69,7 +69,8 @@ class GameWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!testsupport::ensureDisplay(why)) GTEST_SKIP() << why;
+        // Windows of other tests on a shared display could take the pointer.
+        if (!testsupport::ensureDisplay(why, true)) GTEST_SKIP() << why;
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir = fs::temp_directory_path() / ("pellastra-window-" + std::to_string(::getpid()));
         fs::create_directories(dir);

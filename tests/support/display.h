@@ -31,12 +31,14 @@ inline void stopXvfb() {
 }  // namespace detail
 
 // True when windows can be opened; otherwise `why` says what is missing.
-inline bool ensureDisplay(std::string& why) {
+// With `own`, the display is an Xvfb of this process even when DISPLAY names
+// one: no other test's windows come over this one's and take the pointer.
+inline bool ensureDisplay(std::string& why, bool own = false) {
     static int state = 0;  // 0 not tried, 1 ready, -1 none
     static std::string reason;
     if (state == 0) {
         const char* named = std::getenv("DISPLAY");
-        if (named && *named) {
+        if (named && *named && !own) {
             state = 1;
         } else {
             int fds[2];
