@@ -8,6 +8,7 @@
 #include "engine/ui/menu_item.h"
 #include "finger.h"
 #include "frontend/AgreeScene.h"
+#include "frontend/EveryDayEventPopup.h"
 #include "frontend/GdprScene.h"
 #include "frontend/ListItemDelegate.h"
 #include "frontend/MainScene.h"
@@ -69,8 +70,11 @@ RoadPilot::Status RoadPilot::Step() {
         GdprPopup* popup = consent->popup();
         if (popup && popup->isVisible() && popup->agreeButtonA()->isVisible()) Tap(Centre(popup->agreeButtonA()));
     } else if (auto* menu = RunningLayer<MainScene>(scene)) {
-        // Not while a popup is over it (its input is paused then).
+        // Not while a popup is over it (its input is paused then); the
+        // attendance card is closed by its OK once it answers.
         if (scene->getChildrenCount() == 2 && !engine::EventDispatcher::isPaused(menu)) return OnMenu(menu);
+        auto* card = dynamic_cast<EveryDayEventPopup*>(scene->getChildren().back());
+        if (card && !engine::EventDispatcher::isPaused(card)) Tap(Centre(card->OkButton()));
     }
     return Status::Going;
 }

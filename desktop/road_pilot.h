@@ -1,11 +1,12 @@
 #pragma once
 // A test pilot for the road from the launch to a play, played like a finger:
 // it ticks both boxes of the terms scene, agrees on the consent popup, waits
-// through the logo, drags the stage list until the chosen stage's button
-// lies well inside the list and taps it. It looks at the running scene after
-// each frame and queues at most one touch event for the next, so a tap takes
-// two frames and a drag one frame per 30 px. Nothing is touched during a fade
-// or while a popup is over the main menu.
+// through the logo, closes the day's attendance card, drags the stage list
+// until the chosen stage's button lies well inside the list and taps it. It
+// looks at the running scene after each frame and queues at most one touch
+// event for the next, so a tap takes two frames and a drag one frame per
+// 30 px. Nothing is touched during a fade or while another popup is over the
+// main menu.
 
 #include <deque>
 #include <utility>

@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "core/MyUtil.h"
 #include "engine/platform/file_utils.h"
 
 using engine::Bytes;
@@ -190,6 +191,8 @@ UserInfo* FileManager::ParseUserFile_ToInfo(std::string text) {
     takeArray(doc, "itemUseList", info->itemUseList, 3);
     takeArray(doc, "score", info->score, 4);
     takeMember(doc, "everydayEventIndex", &info->everydayEventIndex);
+    // A day outside the week (a damaged record) is the week's first.
+    if (!MyUtil::ContainInt(info->everydayEventIndex, 0, 6)) info->everydayEventIndex = 0;
     takeMember(doc, "stageClearCount", &info->stageClearCount);
     takeMember(doc, "reviewCount", &info->reviewCount);
     takeTime(doc, "autoItemChargeEndTime", &info->autoItemChargeEndTime);

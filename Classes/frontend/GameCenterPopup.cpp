@@ -6,6 +6,7 @@
 #include "core/NetworkManager.h"
 #include "engine/scene/event.h"
 #include "engine/ui/button.h"
+#include "frontend/PopupUtil.h"
 #include "frontend/SlideMenu.h"
 
 namespace {
@@ -41,7 +42,7 @@ GameCenterPopup* GameCenterPopup::create() { return engine::createRef<GameCenter
 GameCenterPopup* GameCenterPopup::CreateLayer(std::function<void()>&& onClose) {
     GameCenterPopup* menu = create();
     if (!menu) return nullptr;
-    SlideMenu::Prepare(menu);
+    PopupUtil::Prepare(menu);
     menu->closeCallback = std::move(onClose);
     menu->Refresh();
     return menu;

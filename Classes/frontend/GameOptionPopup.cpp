@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "frontend/GdprManager.h"
 #include "frontend/GdprPopup.h"
+#include "frontend/PopupUtil.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ GameOptionPopup* GameOptionPopup::create() { return engine::createRef<GameOption
 GameOptionPopup* GameOptionPopup::CreateLayer(std::function<void()>&& onClose) {
     GameOptionPopup* menu = create();
     if (!menu) return nullptr;
-    SlideMenu::Prepare(menu);
+    PopupUtil::Prepare(menu);
     menu->closeCallback = std::move(onClose);
     menu->Refresh();
     return menu;

@@ -4,7 +4,6 @@
 
 #include "core/NetworkManager.h"
 #include "engine/nodes/label.h"
-#include "engine/scene/director.h"
 #include "engine/ui/button.h"
 #include "engine/ui/nine_slice_sprite.h"
 #include "frontend/PopupUtil.h"
@@ -39,10 +38,7 @@ bool MessagePopup::init() {
 void MessagePopup::OnSetNodes() {
     root = PopupUtil::AddRoot(this, PopupUtil::kDimOpacity);
 
-    engine::NineSliceSprite* panel = engine::NineSliceSprite::createFromFrame("popup.webp");
-    panel->setContentSize({673, 414});
-    panel->setPosition(engine::Director::instance().visibleSize().width / 2, 379);
-    root->addChild(panel, -1);
+    engine::NineSliceSprite* panel = PopupUtil::AddPanel(root, 379);
 
     messageLabel =
         engine::Label::createSystem("", "", 28, {600, 200}, engine::HAlign::Center, engine::VAlign::Center);

@@ -12,6 +12,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/nine_slice_sprite.h"
 
 using engine::Vec2;
 
@@ -38,6 +39,14 @@ engine::Node* AddRoot(engine::Node* popup, uint8_t dimOpacity) {
     popup->addChild(root, 0);
     if (dimOpacity > 0) root->addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, dimOpacity)), -2);
     return root;
+}
+
+engine::NineSliceSprite* AddPanel(engine::Node* root, float y) {
+    engine::NineSliceSprite* panel = engine::NineSliceSprite::createFromFrame("popup.webp");
+    panel->setContentSize({673, 414});
+    panel->setPosition(engine::Director::instance().visibleSize().width / 2, y);
+    root->addChild(panel, -1);
+    return panel;
 }
 
 engine::Button* MakeButton(std::string_view frame, Callback handler) {

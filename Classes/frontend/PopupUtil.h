@@ -19,6 +19,7 @@
 namespace engine {
 class Button;
 class Layer;
+class NineSliceSprite;
 class Node;
 class Sprite;
 }  // namespace engine
@@ -39,6 +40,10 @@ void Prepare(engine::Layer* popup);
 // The frame's root: a node added to the popup at z 0 holding, at z -2, a
 // black dim layer of the visible size at `dimOpacity` (none when 0).
 engine::Node* AddRoot(engine::Node* popup, uint8_t dimOpacity);
+
+// The message-box panel: a nine-slice of "popup.webp", 673 x 414, centred on
+// the visible width at height `y`, added to `root` at z -1.
+engine::NineSliceSprite* AddPanel(engine::Node* root, float y);
 
 // A button of one frame for its normal and pressed states, no disabled
 // image, the pressed image tinted grey; a click runs `handler`.

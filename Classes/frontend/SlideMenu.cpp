@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/AudioManager.h"
-#include "core/MainManager.h"
 #include "engine/actions/actions.h"
 #include "engine/nodes/color_layer.h"
 #include "engine/nodes/sprite.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/event.h"
 #include "engine/scene/layer.h"
 #include "engine/ui/button.h"
+#include "frontend/PopupUtil.h"
 
 namespace SlideMenu {
 
@@ -34,12 +34,6 @@ engine::RefPtr<engine::TouchListener> Listen(engine::Node* node,
 }
 
 }  // namespace
-
-void Prepare(engine::Layer* menu) {
-    const engine::Vec2 safe = MainManager::GetInstance()->safeareaScale;
-    menu->setScale(safe.x, safe.y);
-    menu->setKeyboardEnabled(true);
-}
 
 Frame Build(engine::Layer* menu, float panelX, bool mirrored, std::function<bool(engine::Touch*, engine::Event*)> began,
             std::function<void(engine::Touch*, engine::Event*)> moved,
@@ -102,10 +96,8 @@ void Silence(engine::Layer* menu, const Frame& frame) {
 }
 
 engine::Button* AddButton(engine::Node* parent, std::string_view frame, engine::Vec2 at, std::function<void()> handler) {
-    engine::Button* button = engine::Button::create(frame, frame);
-    button->pressedImage()->setColor(engine::Color3B::GRAY);
+    engine::Button* button = PopupUtil::MakeButton(frame, std::move(handler));
     button->setPosition(at);
-    button->onClick([handler = std::move(handler)](engine::Ref*) { handler(); });
     parent->addChild(button);
     return button;
 }
@@ -113,7 +105,7 @@ engine::Button* AddButton(engine::Node* parent, std::string_view frame, engine::
 void SetFrame(engine::Button* button, std::string_view frame) { button->setImages(frame, frame, ""); }
 
 std::string ByLanguage(std::string_view stem, bool korean, bool japanese) {
-    const int language = MainManager::GetInstance()->languageCode;
+    const int language = PopupUtil::LanguageIndex();
     std::string name(stem);
     if (language == 0 && korean) name += "_kr";
     if (language == 2 && japanese) name += "_jp";

@@ -41,9 +41,6 @@ struct Frame {
     engine::Sprite* panel = nullptr;
 };
 
-// Scaled by the safe area, with the back key on: the first steps of CreateLayer.
-void Prepare(engine::Layer* menu);
-
 // Builds the frame in `menu`: the root (z 0, cascading its opacity), the dim
 // layer (black at 204, z -2) and the container holding the panel
 // "slide.webp" at (panelX, 564), mirrored when asked. Both listeners swallow

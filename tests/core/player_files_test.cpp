@@ -74,6 +74,13 @@ TEST_F(PlayerFiles, MissingAndWronglyTypedMembersKeepTheirDefaults) {
     EXPECT_EQ(times->autoItemChargeEndTime, 5);
     EXPECT_EQ(times->lastAccessEventTime, 0);
 
+    // A day of the attendance week outside 0..6 reads as day 0.
+    for (const auto& [stored, read] : std::vector<std::pair<int, int>>{{6, 6}, {7, 0}, {-1, 0}, {40, 0}}) {
+        std::unique_ptr<UserInfo> info(
+            files()->ParseUserFile_ToInfo(R"({"everydayEventIndex":)" + std::to_string(stored) + "}"));
+        EXPECT_EQ(info->everydayEventIndex, read) << stored;
+    }
+
     // A star of another type is no star, and the later stages keep their places.
     std::unique_ptr<UserInfo> stars(files()->ParseUserFile_ToInfo(R"({"starList":[3,"a",2,true]})"));
     EXPECT_EQ(stars->starList, (std::vector<int>{3, 0, 2, 0}));

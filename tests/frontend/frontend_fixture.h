@@ -68,6 +68,11 @@ inline const std::vector<FrameSize>& FrontFrames() {
             {"gdpr/learnmore.webp", 180, 50}, {"gdpr/bt_close.webp", 70, 70}, {"gdpr/bt_agree_a.webp", 260, 90},
             {"gdpr/bt_agree_b.webp", 260, 90}, {"gdpr/bt_disagree.webp", 260, 90}, {"gdpr/bt_yes.webp", 260, 90},
             {"gdpr/bt_no.webp", 260, 90}, {"gdpr/loading.webp", 64, 64},
+            {"everyday.webp", 700, 600}, {"everyday_kr.webp", 700, 600}, {"everyday_jp.webp", 700, 600},
+            {"everyday_ok.webp", 200, 90}, {"everyday_ok_kr.webp", 200, 90}, {"gotit.webp", 120, 120},
+            {"gotit_kr.webp", 120, 120}, {"gotit_jp.webp", 120, 120}, {"popup.webp", 90, 90},
+            {"text_reward.webp", 300, 60}, {"gold_minigame.webp", 150, 150}, {"button_no.webp", 200, 90},
+            {"button_yes.webp", 200, 90}, {"button_more.webp", 200, 90},
         };
         for (const char* stem : {"mode_shop", "mode_infinity", "mode_time", "mode_minigame", "mode_multi"})
             for (const char* suffix : {".webp", "_kr.webp", "_jp.webp"}) f.push_back({std::string(stem) + suffix, 120, 120});

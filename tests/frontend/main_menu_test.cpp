@@ -205,11 +205,11 @@ TEST_F(MainMenu, RewardMessagesShowTheRewardOrTheNoRewardNotice) {
             EXPECT_EQ(Over<MessagePopup>()->GetBtnType(), MessagePopupBtnType::Ok);
         }
         EXPECT_TRUE(Paused(menu));
-        // The notice's OK, tapped; the reward answers by itself.
+        // Each closes by its OK.
         if (MessagePopup* notice = Over<MessagePopup>())
             TapNode(notice->GetOkButton());
         else
-            Step();
+            TapNode(Over<RewardPopup>()->OkButton());
         EXPECT_EQ(Over<RewardPopup>(), nullptr);
         EXPECT_EQ(Over<MessagePopup>(), nullptr);
         EXPECT_FALSE(Paused(menu));
@@ -258,8 +258,8 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
               (std::vector<engine::HostArg>{102, std::string("com.tarvelo.quorrel4")}));
 
     // Popups: each button opens its own over the scene; the menu's input is
-    // paused while it is open, and resumed by its close (the stand-ins close
-    // one action step after they open).
+    // paused while it is open, and resumed by its close (the shop's stand-in
+    // closes one action step after it opens, the exit question by its No).
     const struct {
         const char* frame;
         ButtonKind kind;
@@ -271,17 +271,24 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
     };
     for (const auto& p : popups) {
         Effects();
-        TapNode(FindButton(menu, p.frame));
-        EXPECT_EQ(Effects(), std::vector<std::string>{"snd05"}) << p.frame;
-        EXPECT_FALSE(Paused(menu)) << p.frame;
-        menu->OnClick_Btn(nullptr, p.kind);
+        if (p.kind == ButtonKind::Exit) {
+            TapNode(FindButton(menu, p.frame));
+        } else {
+            TapNode(FindButton(menu, p.frame));
+            EXPECT_FALSE(Paused(menu)) << p.frame;
+            menu->OnClick_Btn(nullptr, p.kind);
+        }
+        EXPECT_EQ(Effects().front(), "snd05") << p.frame;
         EXPECT_TRUE(p.isOver()) << p.frame;
         EXPECT_TRUE(Paused(menu)) << p.frame;
-        Step();
+        if (ExitGamePopup* exit = Over<ExitGamePopup>())
+            TapNode(exit->NoButton());
+        else
+            Step();
         EXPECT_FALSE(p.isOver()) << p.frame;
         EXPECT_FALSE(Paused(menu)) << p.frame;
     }
-    EXPECT_FALSE(harness->isEnded());  // the exit stand-in answers No
+    EXPECT_FALSE(harness->isEnded());  // the exit question was answered No
 
     // The reward video: offered once the host has one, then off until a new menu.
     engine::Button* reward = menu->RewardAdButton();
@@ -330,7 +337,13 @@ TEST_F(MainMenu, TheBackKeyOpensTheExitPopupUnlessAPopupIsUp) {
     harness->keyUp(engine::KeyCode::BACK);
     Step();
     EXPECT_EQ(Effects(), std::vector<std::string>{"snd05"});
-    EXPECT_FALSE(Paused(menu));  // the exit stand-in came and answered No
+    ASSERT_NE(Over<ExitGamePopup>(), nullptr);
+    EXPECT_TRUE(Paused(menu));
+    // The key again answers the question No.
+    harness->keyUp(engine::KeyCode::BACK);
+    Step();
+    EXPECT_EQ(Over<ExitGamePopup>(), nullptr);
+    EXPECT_FALSE(Paused(menu));
     EXPECT_FALSE(harness->isEnded());
 
     // With the online-services menu up, the key does not reach the menu.
@@ -352,7 +365,9 @@ TEST_F(MainMenu, TheAttendancePopupShowsOnTheFirstArrivalOfADay) {
     ASSERT_NE(Over<EveryDayEventPopup>(), nullptr);
     EXPECT_EQ(Over<EveryDayEventPopup>()->GetDayIndex(), 1);
     EXPECT_TRUE(Paused(menu));
-    Step();
+    Advance(1.05);  // today's stamp lands
+    TapNode(Over<EveryDayEventPopup>()->OkButton());
+    EXPECT_EQ(Over<EveryDayEventPopup>(), nullptr);
     EXPECT_FALSE(Paused(menu));
     // A second arrival the same day: no popup.
     OpenMenu();
