@@ -21,27 +21,22 @@
 #include "engine/scene/transition.h"
 #include "gameplay/GameScene.h"
 #include "support/display.h"
+#include "support/screen_shot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 360, kHeight = 640;  // the design area at half size
+using testsupport::kShotHeight;
+using testsupport::kShotWidth;
 constexpr float kPtm = 32.f;
 
-class PlayScreenshot : public ::testing::Test {
+class PlayScreenshot : public testsupport::ShotTest {
 protected:
+    PlayScreenshot() : ShotTest("pellastra-shot-") {}
     void SetUp() override {
-        std::string why;
-        if (!testsupport::ensureDisplay(why)) GTEST_SKIP() << why;
-        engine::SurfaceOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.resizable = false;
-        surface = engine::GlSurface::create(options, why);
-        ASSERT_TRUE(surface) << why;
-        dir = fs::temp_directory_path() / ("pellastra-shot-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        ShotTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine::testing::HarnessOptions o;
         o.resourceRoot = PELLASTRA_ASSET_DIR;
         o.writablePath = dir.string();
@@ -50,34 +45,23 @@ protected:
     }
     void TearDown() override {
         harness.reset();
-        surface.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        ShotTest::TearDown();
     }
 
     std::vector<uint8_t> Draw() {
-        surface->renderer().render(harness->lastFrame(), engine::Size(720, 1280));
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        EXPECT_TRUE(surface->renderer().readPixels(rgba, w, h));
+        std::vector<uint8_t> rgba = testsupport::DrawShot(*surface, harness->lastFrame());
+        EXPECT_FALSE(rgba.empty());
         return rgba;
     }
     // The pixel at a design point.
-    static engine::Color4B At(const std::vector<uint8_t>& rgba, engine::Vec2 p) {
-        const int x = static_cast<int>(p.x * kWidth / 720);
-        const int row = kHeight - 1 - static_cast<int>(p.y * kHeight / 1280);
-        const uint8_t* c = &rgba[(static_cast<size_t>(row) * kWidth + static_cast<size_t>(x)) * 4];
-        return {c[0], c[1], c[2], c[3]};
-    }
+    static engine::Color4B At(const std::vector<uint8_t>& rgba, engine::Vec2 p) { return testsupport::ShotPixel(rgba, p); }
     // Where a body is, in design points.
     static engine::Vec2 BodyAt(engine::BodySprite* sprite) {
         const b2Vec2 metres = sprite->body()->GetPosition();
         return sprite->getParent()->toWorldSpace({metres.x * kPtm, metres.y * kPtm});
     }
 
-    std::unique_ptr<engine::GlSurface> surface;
     std::unique_ptr<engine::testing::Harness> harness;
-    fs::path dir;
 };
 
 TEST_F(PlayScreenshot, BlocksShowAtTheirCellsAndThePaddleWhereItsBodyIs) {
@@ -101,7 +85,7 @@ TEST_F(PlayScreenshot, BlocksShowAtTheirCellsAndThePaddleWhereItsBodyIs) {
 
     const std::vector<uint8_t> all = Draw();
     // For a look with the file tool: PELLASTRA_SHOT=path keeps the frame.
-    if (const char* keep = std::getenv("PELLASTRA_SHOT")) engine::writePng(keep, all, kWidth, kHeight);
+    if (const char* keep = std::getenv("PELLASTRA_SHOT")) engine::writePng(keep, all, kShotWidth, kShotHeight);
     EXPECT_GT(harness->lastFrame().stats().drawCalls, 0u);
 
     // The same frame without the blocks and the paddle.
