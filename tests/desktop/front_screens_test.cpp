@@ -1,7 +1,7 @@
 // The front end's scenes drawn by the GL renderer with the generated art, on
 // the player's road: the terms scene, the consent popup (a player in France),
-// the logo and the main menu with its stage list, whose buttons are cut off
-// at the list's edges. Pixels are read back at known points.
+// the logo, the day's attendance card and the main menu with its stage list,
+// whose buttons are cut off at the list's edges. Pixels are read back at known points.
 //
 // For a look with the file tool: PELLASTRA_SHOTS=folder keeps each scene as
 // a PNG there.
@@ -24,11 +24,13 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "frontend/AgreeScene.h"
+#include "frontend/EveryDayEventPopup.h"
 #include "frontend/GdprManager.h"
 #include "frontend/GdprScene.h"
 #include "frontend/ListItemDelegate.h"
 #include "frontend/MainScene.h"
 #include "support/display.h"
+#include "support/game_probes.h"
 #include "support/screen_shot.h"
 
 namespace {
@@ -137,7 +139,18 @@ TEST_F(FrontScreens, EachSceneOfTheRoadShowsWhereItBelongs) {
 
     MainScene* menu = Settle<MainScene>();
     ASSERT_NE(menu, nullptr);
-    shot = Draw("5-main-menu");
+    // The first arrival of the day brings the attendance card; its OK takes
+    // input once today's stamp has landed.
+    EveryDayEventPopup* card = nullptr;
+    for (int i = 0; i < 10 && !card; ++i, harness->step())
+        card = testsupport::FirstChildOf<EveryDayEventPopup>();
+    ASSERT_NE(card, nullptr);
+    harness->advance(1.1);
+    Draw("5-attendance");
+    Tap(Centre(card->OkButton()));
+    harness->stepFrames(2);
+    ASSERT_EQ(testsupport::FirstChildOf<EveryDayEventPopup>(), nullptr);
+    shot = Draw("6-main-menu");
     // Stage 1's button shows above the list's lower edge.
     engine::TableView* table = menu->StageTable();
     const Vec2 stage1 = table->container()->toWorldSpace(ListItemDelegate::SlotPosition(9));
@@ -147,10 +160,10 @@ TEST_F(FrontScreens, EachSceneOfTheRoadShowsWhereItBelongs) {
     // (y 178): its upper half shows, its lower half is cut off.
     table->setOffset({0, -(stage1.y - 178)});
     harness->step();
-    const std::vector<uint8_t> cut = Draw("6-main-menu-cut");
+    const std::vector<uint8_t> cut = Draw("7-main-menu-cut");
     table->setVisible(false);
     harness->step();
-    const std::vector<uint8_t> bare = Draw("7-main-menu-without-list");
+    const std::vector<uint8_t> bare = Draw("8-main-menu-without-list");
     table->setVisible(true);
     auto differs = [](Color4B a, Color4B b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; };
     EXPECT_TRUE(differs(At(withList, stage1), At(bare, stage1)));  // the button at rest
