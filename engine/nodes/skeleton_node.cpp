@@ -104,12 +104,6 @@ void SkeletonNode::update(float dt) {
     }
 }
 
-bool SkeletonNode::isPlaying() const {
-    for (const auto& [track, entry] : _tracks)
-        if (!entry.ended) return true;
-    return false;
-}
-
 namespace {
 
 // The first page image an atlas names: its first line that is not blank,
@@ -137,7 +131,7 @@ std::string firstPageOf(const std::string& atlasFile) {
 }  // namespace
 
 void SkeletonNode::draw(RenderQueue& queue, const Affine& transform) {
-    if (!isPlaying()) return;
+    if (_tracks.empty()) return;  // an ended animation keeps its last pose
     if (!_pageLooked) {
         _pageLooked = true;
         const std::string page = firstPageOf(_atlasFile);

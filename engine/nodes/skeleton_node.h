@@ -1,9 +1,11 @@
 #pragma once
 // A skeleton animation without a skeleton runtime: it keeps the timing of
 // its tracks (lengths read from the skeleton file) and reports the end of
-// every animation that does not loop. While a track plays it draws the page
-// image its atlas names first (the atlas's first line that is not blank,
-// beside the atlas file), centred on the node.
+// every animation that does not loop. While a track holds an animation it
+// draws the page image its atlas names first (the atlas's first line that is
+// not blank, beside the atlas file), centred on the node; as with a skeleton
+// runtime, an animation that has ended holds its last pose until its track
+// is cleared or the node goes.
 //
 // The end listener is called exactly once per non-looping entry, at the
 // first update at which the entry's time reaches its length (for a length of
@@ -55,9 +57,6 @@ public:
     // Fixes the length of one animation of one skeleton file (for tests).
     static void setDurationOverride(const std::string& jsonFile, const std::string& animation,
                                     float seconds);
-
-    // Whether a track plays: one that loops or has not reached its end.
-    bool isPlaying() const;
 
     void update(float dt) override;
     void cleanup() override;

@@ -403,7 +403,7 @@ TEST_F(DrawTest, ParticlesStayWhereTheyWereBornAsTheEmitterMoves) {
     EXPECT_LT(quad(q, 0)[0].color.a, quad(q, q.stats().quads - 1)[0].color.a);
 }
 
-TEST_F(DrawTest, SkeletonsShowTheirAtlasPageWhileATrackPlays) {
+TEST_F(DrawTest, SkeletonsShowTheirAtlasPageWhileATrackHoldsAnAnimation) {
     namespace fs = std::filesystem;
     testing_media::writeFile(fs::path(root) / "spine/flash.json",
                              std::string(R"({"animations":{"play":{"bones":{"b":{"rotate":[{"time":0.1}]}}}}})"));
@@ -420,7 +420,9 @@ TEST_F(DrawTest, SkeletonsShowTheirAtlasPageWhileATrackPlays) {
     expectAt(quad(q, 0)[0], 60, 180);
     expectAt(quad(q, 0)[3], 140, 220);
     h.stepFrames(8);
-    EXPECT_EQ(frame().stats().quads, 0u);  // ended
+    EXPECT_EQ(frame().stats().quads, 1u);  // ended, it holds its last pose
+    flash->clearTracks();
+    EXPECT_EQ(frame().stats().quads, 0u);
 }
 
 TEST_F(DrawTest, LayersDrawNodesAndButtonsDrawTheirLooks) {
