@@ -15,7 +15,6 @@
 
 #include "core/MainManager.h"
 #include "core/TextManager.h"
-#include "engine/desktop/gl_surface.h"
 #include "engine/headless/harness.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/skeleton_node.h"
@@ -31,7 +30,7 @@
 #include "frontend/MessagePopup.h"
 #include "frontend/WaveNoticePopup.h"
 #include "gameplay/GameScene.h"
-#include "support/display.h"
+#include "support/screen_shot.h"
 #include "support/game_probes.h"
 
 namespace {
@@ -39,21 +38,15 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Vec2;
 
-constexpr int kWidth = 360, kHeight = 640;  // the design area at half size
+using testsupport::kShotHeight;
+using testsupport::kShotWidth;
 
-class PopupScreenshot : public ::testing::Test {
+class PopupScreenshot : public testsupport::ShotTest {
 protected:
+    PopupScreenshot() : ShotTest("pellastra-popup-shot-") {}
     void SetUp() override {
-        std::string why;
-        if (!testsupport::ensureDisplay(why)) GTEST_SKIP() << why;
-        engine::SurfaceOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.resizable = false;
-        surface = engine::GlSurface::create(options, why);
-        ASSERT_TRUE(surface) << why;
-        dir = fs::temp_directory_path() / ("pellastra-popup-shot-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        ShotTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine::testing::HarnessOptions o;
         o.resourceRoot = PELLASTRA_ASSET_DIR;
         o.writablePath = dir.string();
@@ -77,26 +70,17 @@ protected:
     }
     void TearDown() override {
         harness.reset();
-        surface.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        ShotTest::TearDown();
     }
 
     // The frame as drawn now, read back (a step of no time draws it afresh).
     std::vector<uint8_t> Draw() {
         harness->step(0.f);
-        surface->renderer().render(harness->lastFrame(), engine::Size(720, 1280));
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        EXPECT_TRUE(surface->renderer().readPixels(rgba, w, h));
+        std::vector<uint8_t> rgba = testsupport::DrawShot(*surface, harness->lastFrame());
+        EXPECT_FALSE(rgba.empty());
         return rgba;
     }
-    static engine::Color4B At(const std::vector<uint8_t>& rgba, Vec2 p) {
-        const int x = std::clamp(static_cast<int>(p.x * kWidth / 720), 0, kWidth - 1);
-        const int row = std::clamp(kHeight - 1 - static_cast<int>(p.y * kHeight / 1280), 0, kHeight - 1);
-        const uint8_t* c = &rgba[(static_cast<size_t>(row) * kWidth + static_cast<size_t>(x)) * 4];
-        return {c[0], c[1], c[2], c[3]};
-    }
+    static engine::Color4B At(const std::vector<uint8_t>& rgba, Vec2 p) { return testsupport::ShotPixel(rgba, p); }
     static int Difference(engine::Color4B a, engine::Color4B b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
@@ -109,7 +93,7 @@ protected:
     // Keeps the frame for a look when asked.
     void Keep(const std::vector<uint8_t>& rgba, const std::string& name) {
         if (const char* folder = std::getenv("PELLASTRA_SHOTS"))
-            engine::writePng((fs::path(folder) / (name + ".png")).string(), rgba, kWidth, kHeight);
+            engine::writePng((fs::path(folder) / (name + ".png")).string(), rgba, kShotWidth, kShotHeight);
     }
 
     // Each node shows: some pixel inside it changes when it is hidden.
@@ -141,9 +125,7 @@ protected:
         EXPECT_LT(Brightness(At(shot, p)), Brightness(At(bare, p)) * 0.5) << p.x << "," << p.y;
     }
 
-    std::unique_ptr<engine::GlSurface> surface;
     std::unique_ptr<engine::testing::Harness> harness;
-    fs::path dir;
     GameScene* play = nullptr;
     std::vector<uint8_t> bare;
 };
