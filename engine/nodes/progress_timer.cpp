@@ -39,8 +39,10 @@ void ProgressTimer::setContentSize(const Size& size) {
 
 void ProgressTimer::placeSprite() {
     if (!_sprite) return;
+    // The image lies from the timer's origin at its own size; a size of the
+    // timer's own only moves the timer's anchor point.
     _sprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    const Size& size = getContentSize();
+    const Size& size = _sprite->getContentSize();
     _sprite->setPosition(size.width / 2, size.height / 2);
 }
 

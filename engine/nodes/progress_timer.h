@@ -3,7 +3,9 @@
 // Radial sweeps clockwise from 12 o'clock; a bar grows from its midpoint
 // along the rate's axes (midpoint (0,0) and rate (1,0): from the left). The
 // percentage can be animated with ProgressTo. Its size is the sprite's unless
-// set; it may have children. The sprite is a part, not a child.
+// set; a size set only places its anchor point, the image is drawn from the
+// timer's origin at its own size. It may have children. The sprite is a part,
+// not a child.
 
 #include "engine/actions/action_progress.h"
 #include "engine/scene/composite_node.h"

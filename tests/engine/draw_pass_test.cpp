@@ -316,6 +316,15 @@ TEST_F(DrawTest, ProgressTimersShowTheSweptOrBarPartOfTheirSprite) {
     ASSERT_EQ(bar.stats().quads, 1u);
     expectAt(bar.vertices()[0], 0, 0, "bar");
     expectAt(bar.vertices()[3], 40, 100, "bar");
+    // A size of its own moves only the anchor point: centred on (5, 5), a
+    // 10 x 10 timer draws its image from (0, 0) at the image's size.
+    radial->setAnchorPoint({0.5f, 0.5f});
+    radial->setContentSize({10, 10});
+    radial->setPosition(5, 5);
+    const RenderQueue& sized = frame();
+    ASSERT_EQ(sized.stats().quads, 1u);
+    expectAt(sized.vertices()[0], 0, 0, "sized bar");
+    expectAt(sized.vertices()[3], 40, 100, "sized bar");
     radial->setPercentage(0);
     EXPECT_EQ(frame().stats().quads, 0u);
 }

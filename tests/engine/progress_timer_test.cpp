@@ -38,7 +38,8 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndTheSizeIsTheSpritesUnlessSet) {
     bar->setContentSize({200, 20});
     bar->setSprite(Sprite::createSolid({10, 10}));
     EXPECT_EQ(bar->getContentSize(), Size(200, 20));
-    EXPECT_EQ(bar->sprite()->getPosition(), Vec2(100, 10));
+    // A size of its own leaves the image at the timer's origin.
+    EXPECT_EQ(bar->sprite()->getPosition(), Vec2(5, 5));
     auto* mark = Sprite::create();
     bar->addChild(mark, 1, 1);
     EXPECT_EQ(bar->getChildByTag(1), mark);

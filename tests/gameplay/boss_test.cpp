@@ -4,6 +4,7 @@
 // runs, the gauge following the hit points, the throw, and the death that
 // pays the boss and ends its wave.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -13,10 +14,15 @@
 #include <box2d/box2d.h>
 
 #include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/headless/recording_audio_backend.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/progress_timer.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "engine/nodes/sprite_frame.h"
+#include "engine/nodes/sprite_frame_cache.h"
+#include "engine/render/render_queue.h"
 #include "gameplay/EnemyStatus.h"
 #include "play_fixture.h"
 #include "scripted_draws.h"
@@ -32,11 +38,20 @@ std::string BossSkeleton(int kind) { return "spine/boss_0" + std::to_string(kind
 
 class Bosses : public PlayTest {
 protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        WriteEverySound(base / "assets");
+        engine::AudioEngine::setBackend(&audio);
+    }
     void TearDown() override {
         engine::random::setSource(nullptr);
         for (int kind = 0; kind < 5; ++kind) engine::SkeletonNode::setDurationOverride(BossSkeleton(kind), "appear", 0);
+        engine::SpriteFrameCache::clear();
+        engine::AudioEngine::setBackend(nullptr);
         PlayTest::TearDown();
     }
+
+    int Played(const char* sound) const { return TimesPlayed(audio, sound); }
 
     // A one-wave stage whose boss wave has a boss of `kind` with `hp`, the
     // obstacle kinds of `mask`, and one far block; it plays with the ball
@@ -70,6 +85,8 @@ protected:
             if (auto* node = dynamic_cast<T*>(child)) return node;
         return nullptr;
     }
+
+    engine::RecordingAudioBackend audio;
 };
 
 TEST_F(Bosses, EachKindAppearsWithItsBodyAndGaugeBeforeTheFlowGoesOn) {
@@ -84,10 +101,12 @@ TEST_F(Bosses, EachKindAppearsWithItsBodyAndGaugeBeforeTheFlowGoesOn) {
         engine::SkeletonNode::setDurationOverride(BossSkeleton(kind), "appear", 1.f);
         WriteMap(MapType::Boss, 1, 0, {{0, 0, Normal(0, 9)}}, kind, 30);
         WriteStage(1, {Wave{MapType::Boss, 1, 31, 0, 21}});
+        const int sounded = Played("snd36");
         GameScene* play = Open(GameMode::Stage, 1);
         ASSERT_TRUE(play);
         // Half a second after the opening the boss enters, hidden behind its appearance.
         ASSERT_GT(FramesUntil([&] { return !play->bosses.empty(); }, 40), 25);
+        EXPECT_EQ(Played("snd36"), sounded + 1);
         engine::BodySprite* boss = TheBoss(play);
         EXPECT_FALSE(boss->isVisible());
         EXPECT_EQ(boss->getLocalZOrder(), 1);
@@ -165,6 +184,7 @@ TEST_F(Bosses, EachKindAppearsWithItsBodyAndGaugeBeforeTheFlowGoesOn) {
         EXPECT_LE(frames, 61);
         EXPECT_TRUE(boss->isVisible());
         EXPECT_FALSE(EffectOf(play, BossSkeleton(kind)));
+        EXPECT_EQ(Played("snd36"), sounded + 1);
         // In play the bar fills over a second.
         ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Playing; }), 0);
         Frames(62);
@@ -230,6 +250,7 @@ TEST_F(Bosses, HitsWithinTheGuardAreLostAndTheBlinkLastsTheGuard) {
     EXPECT_TRUE(play->HitBoss(boss, 3));
     EXPECT_EQ(status->hp, 97);
     EXPECT_EQ(status->guardTime, 1.f);
+    EXPECT_EQ(Played("snd37"), 1);
     auto* blink = ChildOf<engine::Sprite>(boss);
     ASSERT_TRUE(blink);
     EXPECT_EQ(blink->blend(), engine::Blend::Additive);
@@ -246,6 +267,7 @@ TEST_F(Bosses, HitsWithinTheGuardAreLostAndTheBlinkLastsTheGuard) {
     EXPECT_EQ(status->pendingDamage, 0);
     EXPECT_EQ(status->hp, 97);
     EXPECT_EQ(boss->getChildrenCount(), 1u);
+    EXPECT_EQ(Played("snd37"), 1);  // a lost hit makes no sound
 
     // Ten blinks of a tenth of a second, then the guard is over.
     Frames(57);
@@ -257,6 +279,7 @@ TEST_F(Bosses, HitsWithinTheGuardAreLostAndTheBlinkLastsTheGuard) {
     status->pendingDamage = 5;
     Step();
     EXPECT_EQ(status->hp, 92);
+    EXPECT_EQ(Played("snd37"), 2);
 
     // A ball's hit through the contact rules, once the guard is over again.
     ASSERT_GT(FramesUntil([&] { return status->guardTime == 0; }, 70), 0);
@@ -289,6 +312,7 @@ TEST_F(Bosses, EachThresholdPassedStartsItsPhaseOnceWithItsSpinAndThrows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        audio.clearCalls();
         GameScene* play = StartBoss(1, c.maxHp);
         ASSERT_TRUE(play);
         engine::BodySprite* boss = TheBoss(play);
@@ -335,6 +359,7 @@ TEST_F(Bosses, EachThresholdPassedStartsItsPhaseOnceWithItsSpinAndThrows) {
         EXPECT_FLOAT_EQ(lowest, -5);           // down at 80 rad/s per second, held at the target
         EXPECT_NEAR(spunUp, -5 + 20 * 0.5f, 0.4f);  // up at 20 rad/s per second
         EXPECT_EQ(static_cast<int>(play->enemies.size()), throws);
+        EXPECT_EQ(Played("snd38"), throws);  // one sound per throw
         EXPECT_FLOAT_EQ(boss->getScale(), 1);
         // The sway comes back.
         Step();
@@ -412,6 +437,47 @@ TEST_F(Bosses, TheGaugeFollowsTheHitPointsInWholePercents) {
     EXPECT_EQ(Boss(play)->hp, 2);
 }
 
+// Plays whose frames are drawn.
+class DrawnBosses : public Bosses {
+protected:
+    DrawnBosses() { drawing = true; }
+    // The corners (lowest, highest) of the drawn quad that shows the frame
+    // image whose texture rectangle starts at `uv`; false when none is drawn.
+    bool DrawnAt(engine::Vec2 uv, engine::Vec2& low, engine::Vec2& high) const {
+        const std::vector<engine::Vertex>& v = harness->lastFrame().vertices();
+        for (size_t q = 0; q + 4 <= v.size(); q += 4) {
+            if (v[q].u != uv.x || v[q + 2].v != uv.y) continue;
+            low = {std::min(v[q].x, v[q + 3].x), std::min(v[q].y, v[q + 3].y)};
+            high = {std::max(v[q].x, v[q + 3].x), std::max(v[q].y, v[q + 3].y)};
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(DrawnBosses, TheGaugeRunsAlongTheFieldsTopFromItsLeftEdgeInsideItsFrame) {
+    // The two images at sizes of their own, told apart by where their texels lie.
+    engine::SpriteFrameCache::add("bossgage_01.webp", engine::SpriteFrame::create(nullptr, {300, 200, 700, 10}));
+    engine::SpriteFrameCache::add("bossgage_02.webp", engine::SpriteFrame::create(nullptr, {300, 400, 704, 14}));
+    GameScene* play = StartBoss(2, 4);
+    ASSERT_TRUE(play);
+    Frames(62);  // the bar has filled
+    engine::Vec2 low, high;
+    ASSERT_TRUE(DrawnAt({300, 400}, low, high));
+    EXPECT_EQ(low, engine::Vec2(-1, 1015));
+    EXPECT_EQ(high, engine::Vec2(703, 1029));
+    ASSERT_TRUE(DrawnAt({300, 200}, low, high));
+    EXPECT_EQ(low, engine::Vec2(0, 1016));
+    EXPECT_EQ(high, engine::Vec2(700, 1026));
+
+    // A quarter of the hit points gone: three quarters of the bar from the left.
+    ASSERT_TRUE(play->HitBoss(TheBoss(play), 1));
+    Frames(62);
+    ASSERT_TRUE(DrawnAt({300, 200}, low, high));
+    EXPECT_EQ(low, engine::Vec2(0, 1016));
+    EXPECT_NEAR(high.x, 525, 1e-3);
+}
+
 TEST_F(Bosses, ThrowsIgnoreTheSpawnLimitsAndTurnBackFromTheSideWalls) {
     GameScene* play = StartBoss(0, 100, 0b00010);
     ASSERT_TRUE(play);
@@ -468,10 +534,12 @@ TEST_F(Bosses, AWaveWithoutObstacleKindsGoesThroughItsPhasesWithoutThrowing) {
     const int bodies = play->world->GetBodyCount();
     EXPECT_FALSE(play->RegenBossEnemy(boss));
     EXPECT_EQ(play->world->GetBodyCount(), bodies);
+    EXPECT_EQ(Played("snd38"), 0);
     ASSERT_TRUE(play->HitBoss(boss, 2));
     ASSERT_TRUE(boss->actionByTag(kPhaseTag));
     ASSERT_GT(FramesUntil([&] { return !boss->actionByTag(kPhaseTag); }, 400), 180);
     EXPECT_TRUE(play->enemies.empty());
+    EXPECT_EQ(Played("snd38"), 0);
     EXPECT_EQ(Boss(play)->targetSpin, 1.f);
 }
 
@@ -489,6 +557,8 @@ TEST_F(Bosses, TheKillingBallPaysTheBossAndItsWaveEndsTwoSecondsLater) {
     Throw(play, {boss->getPositionX(), 500}, b2Vec2(0, 21));
     ASSERT_GT(FramesUntil([&] { return status->isDead; }, 60), 0);
     EXPECT_EQ(status->hp, 0);
+    EXPECT_EQ(Played("snd37"), 1);
+    EXPECT_EQ(Played("snd39"), 0);  // the frame that removes it sounds it
     // The death animation at the boss, sized to it, and a white flash over its outline.
     engine::SkeletonNode* die = EffectOf(play, "spine/boss.json");
     ASSERT_TRUE(die);
@@ -518,6 +588,7 @@ TEST_F(Bosses, TheKillingBallPaysTheBossAndItsWaveEndsTwoSecondsLater) {
     EXPECT_TRUE(play->bosses.empty());
     EXPECT_TRUE(play->bossGauges.empty());
     EXPECT_EQ(play->playScore, score + 500);
+    EXPECT_EQ(Played("snd39"), 1);
     EXPECT_EQ(play->blocks.size(), 2u);
     Frames(14);
     EXPECT_EQ(white->getOpacity(), 255);

@@ -11,6 +11,8 @@
 
 #include "core/MetaInfo.h"
 #include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/headless/recording_audio_backend.h"
 #include "engine/nodes/skeleton_node.h"
 #include "gameplay/EnemyShape.h"
 #include "gameplay/EnemyStatus.h"
@@ -27,8 +29,14 @@ uint32_t Steps(int n) { return static_cast<uint32_t>((static_cast<uint64_t>(n) <
 
 class Enemies : public PlayTest {
 protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        WriteEverySound(base / "assets");
+        engine::AudioEngine::setBackend(&audio);
+    }
     void TearDown() override {
         engine::random::setSource(nullptr);
+        engine::AudioEngine::setBackend(nullptr);
         PlayTest::TearDown();
     }
 
@@ -80,6 +88,8 @@ protected:
         b2Distance(&output, &cache, &input);
         return output.distance * kPtm;
     }
+
+    engine::RecordingAudioBackend audio;
 };
 
 TEST_F(Enemies, ASpawnEntersAtTheTopOrIsRefusedLeavingNothingBehind) {
@@ -275,6 +285,7 @@ TEST_F(Enemies, ABallDestroysAnObstacleAtTheFirstTouchForItsPoints) {
     Throw(play, {360, 500}, b2Vec2(0, 21));
     ASSERT_GT(FramesUntil([&] { return play->enemies.empty(); }, 60), 0);
     EXPECT_EQ(play->playScore, score + 150);
+    EXPECT_EQ(TimesPlayed(audio, "snd35"), 1);
     EXPECT_LT(BodyOf(play->balls[0])->GetLinearVelocity().y, 0);  // it bounced
     const engine::SkeletonNode* boom = nullptr;
     for (engine::Node* child : play->getChildren()) {

@@ -4,9 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
-#include <fstream>
 #include <string>
 
 #include "core/AudioManager.h"
@@ -53,13 +51,7 @@ class ItemPlay : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        for (int i = 1; i <= 42; ++i) {
-            char name[8];
-            std::snprintf(name, sizeof name, "snd%02d", i);
-            const fs::path path = base / "assets" / AudioManager::GetInstance()->EffPath(name);
-            fs::create_directories(path.parent_path());
-            std::ofstream(path, std::ios::binary) << TinyWav();
-        }
+        WriteEverySound(base / "assets");
         engine::AudioEngine::setBackend(&audio);
         engine::random::setSource(&draws);
         // The images whose size the play takes over, at the sizes they are drawn.

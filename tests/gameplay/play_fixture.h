@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <variant>
@@ -77,6 +79,18 @@ inline std::string TinyWav() {
     return w;
 }
 
+// Every effect sound of the game ("snd01" to "snd42") as a tiny file under
+// the asset root, so that each one plays.
+inline void WriteEverySound(const std::filesystem::path& assets) {
+    for (int i = 1; i <= 42; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "snd%02d", i);
+        const std::filesystem::path path = assets / AudioManager::GetInstance()->EffPath(name);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << TinyWav();
+    }
+}
+
 // How often the effect was played into the recording sound output.
 inline int TimesPlayed(const engine::RecordingAudioBackend& audio, const char* sound) {
     const std::string path = AudioManager::GetInstance()->EffPath(sound);
@@ -112,6 +126,7 @@ protected:
         options.resourceRoot = (base / "assets").string();
         options.writablePath = (base / "writable").string();
         options.makeApplication = [] { return std::make_unique<PlayApp>(); };
+        options.drawing = drawing;
         engine::JniHelper::setHostChannel(&host);
         harness = std::make_unique<engine::testing::Harness>(options);
         ASSERT_TRUE(harness->launch());
@@ -297,6 +312,9 @@ protected:
         body->SetLinearVelocity(velocity);
     }
 
+    // Set by a fixture's constructor: each frame is drawn, and the harness
+    // keeps the last frame's commands.
+    bool drawing = false;
     fs::path base;
     engine::testing::RecordingHostChannel host;
     std::unique_ptr<engine::testing::Harness> harness;
