@@ -129,7 +129,9 @@ void GameScene::SetPlayer() {
 
     engine::Sprite* guide = engine::Sprite::createFromFrame("missile_guide.webp");
     guide->setAnchorPoint({0.5f, 0});
-    guide->setPosition(centre + Vec2{0, -meta->paddlePosition.y});
+    // Across at the paddle's centre; as far below the paddle's own origin as
+    // the paddle stands above the field's bottom.
+    guide->setPosition(Vec2{centre.x, -meta->paddlePosition.y});
     guide->setVisible(false);
     paddle->addChild(guide, -1, kGuideTag);
 

@@ -319,7 +319,7 @@ bool GameScene::SetForceShot() {
     if (!guide || !gauge || !count) return false;
     // Placed again for the paddle's size now.
     const Vec2 centre = player->anchorInPoints();
-    guide->setPosition(centre + Vec2{0, -meta->paddlePosition.y});
+    guide->setPosition(Vec2{centre.x, -meta->paddlePosition.y});
     gauge->setPosition(centre + Vec2{0, 164});
     count->setPosition(centre + Vec2{0, 164});
     // A shot is charging.

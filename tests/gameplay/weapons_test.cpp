@@ -280,6 +280,8 @@ TEST_F(Weapons, TheForceShotChargesCountsDownAndFiresOneDrillFromTheFloor) {
     const char* counts[] = {"missile_count3.webp", "missile_count2.webp", "missile_count1.webp"};
     for (const char* name : counts)
         engine::SpriteFrameCache::add(name, engine::SpriteFrame::create(nullptr, {0, 0, 60, 60}));
+    // The guide stands across at the paddle's centre, its foot 228 below the paddle's origin.
+    EXPECT_EQ(play->player->getChildByTag(2)->getPosition(), engine::Vec2(68, -228));
     Catch(play, ItemKind::IncreaseLength);
     Frames(5);  // the long look: the charge is placed for its size
     engine::Node* guide = play->player->getChildByTag(2);
@@ -288,7 +290,7 @@ TEST_F(Weapons, TheForceShotChargesCountsDownAndFiresOneDrillFromTheFloor) {
     ASSERT_TRUE(play->SetForceShot());
     EXPECT_FALSE(play->SetForceShot());
     EXPECT_TRUE(guide->isVisible() && gauge->isVisible() && count->isVisible());
-    EXPECT_EQ(guide->getPosition(), engine::Vec2(102, 16 - 228));
+    EXPECT_EQ(guide->getPosition(), engine::Vec2(102, -228));
     EXPECT_EQ(gauge->getPosition(), engine::Vec2(102, 16 + 164));
     EXPECT_EQ(count->getPosition(), engine::Vec2(102, 16 + 164));
     EXPECT_EQ(gauge->getPercentage(), 0);
