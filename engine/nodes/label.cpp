@@ -173,11 +173,16 @@ void Label::buildGlyphs() {
 void Label::buildBitmapGlyphs() {
     const BitmapFont* font = BitmapFont::load(_font);
     if (!font || _layout.lines.empty()) return;
-    const size_t slash = _font.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : _font.substr(0, slash + 1);
-    std::vector<RefPtr<Texture>> pages;
-    for (const std::string& page : font->pages())
-        pages.push_back(page.empty() ? nullptr : TextureCache::load(folder + page));
+    if (_pagesFont != _font || _pages.size() != font->pages().size()) {
+        // The page images, looked up once per font.
+        const size_t slash = _font.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : _font.substr(0, slash + 1);
+        _pages.clear();
+        for (const std::string& page : font->pages())
+            _pages.push_back(page.empty() ? nullptr : TextureCache::load(folder + page));
+        _pagesFont = _font;
+    }
+    const std::vector<RefPtr<Texture>>& pages = _pages;
     const Size& box = getContentSize();
     const float lineHeight = font->lineHeight();
     const float top = blockTop(_vAlign, box.height, _layout.size.height);

@@ -84,6 +84,8 @@ private:
     TextLayout _layout;
     std::vector<Glyph> _glyphs;
     bool _glyphsDirty = true;
+    std::vector<RefPtr<Texture>> _pages;  // of the bitmap font
+    std::string _pagesFont;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
@@ -128,14 +129,26 @@ std::string firstPageOf(const std::string& atlasFile) {
     return {};
 }
 
+// The page image of an atlas, read once per atlas (effects come by the
+// dozen); null when the atlas names none or its image is missing.
+RefPtr<Texture> pageOf(const std::string& atlasFile) {
+    static std::map<std::string, RefPtr<Texture>, std::less<>> pages;
+    std::string key = FileUtils::fullPath(atlasFile);
+    auto it = pages.find(key);
+    if (it != pages.end()) return it->second;
+    const std::string page = firstPageOf(atlasFile);
+    RefPtr<Texture> texture = page.empty() ? nullptr : TextureCache::load(page);
+    pages.emplace(std::move(key), texture);
+    return texture;
+}
+
 }  // namespace
 
 void SkeletonNode::draw(RenderQueue& queue, const Affine& transform) {
     if (_tracks.empty()) return;  // an ended animation keeps its last pose
     if (!_pageLooked) {
         _pageLooked = true;
-        const std::string page = firstPageOf(_atlasFile);
-        if (!page.empty()) _page = TextureCache::load(page);
+        _page = pageOf(_atlasFile);
     }
     if (!_page) return;
     const Size size = _page->size();

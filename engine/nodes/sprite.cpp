@@ -62,9 +62,15 @@ bool Sprite::init() {
     return true;
 }
 
+void Sprite::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    _quadValid = false;
+}
+
 void Sprite::show(SpriteFrame* frame) {
     _frame = frame;
     _solid = false;
+    _quadValid = false;
     setContentSize(frame ? frame->originalSize : Size::ZERO);
 }
 
@@ -78,7 +84,11 @@ void Sprite::draw(RenderQueue& queue, const Affine& transform) {
     if (_solid) {
         emitRect(queue, transform, Rect(Vec2::ZERO, size), color, _blend);
     } else if (_frame) {
-        emitQuad(queue, _frame->texture.get(), _blend, transform, frameQuad(*_frame, size, _flipX), color);
+        if (!_quadValid) {
+            _quad = frameQuad(*_frame, size, _flipX);
+            _quadValid = true;
+        }
+        emitQuad(queue, _frame->texture.get(), _blend, transform, _quad, color);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/nodes/sprite_frame.h"
 #include "engine/nodes/texture.h"
 #include "engine/render/blend.h"
+#include "engine/render/quad.h"
 
 namespace engine {
 
@@ -40,7 +41,10 @@ public:
     void setImage(std::string_view file);
 
     // Mirrors the image only; children and the content size stay.
-    void setFlipX(bool flip) { _flipX = flip; }
+    void setFlipX(bool flip) {
+        _flipX = flip;
+        _quadValid = false;
+    }
     bool isFlipX() const { return _flipX; }
     void setBlend(Blend blend) { _blend = blend; }
     Blend blend() const { return _blend; }
@@ -52,6 +56,7 @@ public:
     // The frame's image (or the filled rectangle) over the content size, in
     // the displayed colour and opacity.
     void draw(RenderQueue& queue, const Affine& transform) override;
+    void setContentSize(const Size& size) override;
 
     // Animate shows its frames through these.
     Ref* displayedFrame() const override { return _frame.get(); }
@@ -64,6 +69,9 @@ private:
     bool _solid = false;
     bool _flipX = false;
     Blend _blend = Blend::Normal;
+    // Where the frame shows in node space, kept while frame, size and flip stay.
+    ImageQuad _quad;
+    bool _quadValid = false;
 };
 
 }  // namespace engine

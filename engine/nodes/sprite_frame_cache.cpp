@@ -118,7 +118,7 @@ bool SpriteFrameCache::addSheet(std::string_view plist) {
     if (textureName.empty()) textureName = valueAt(metadata, "realTextureFileName").asString();
     if (textureName.empty()) textureName = defaultTextureName(plist);
     // Headless never loads a sheet's texture; it keeps the name and the size.
-    RefPtr<Texture> texture(Texture::create(folderOf(plist) + textureName, sizeFrom(valueAt(metadata, "size")), false));
+    RefPtr<Texture> texture = TextureCache::named(folderOf(plist) + textureName, sizeFrom(valueAt(metadata, "size")));
     for (const auto& [name, value] : entries) {
         const ValueMap& entry = value.asMap();
         RefPtr<SpriteFrame> frame(frameFrom(entry, texture.get()));

@@ -40,6 +40,8 @@ public:
     uint64_t version() const { return _version; }
 
 private:
+    friend class TextureCache;
+
     std::string _path;
     Size _size;
     bool _loaded = false;
@@ -48,13 +50,18 @@ private:
     uint64_t _version = 0;
 };
 
-// Textures by path. Images under the resource root are decoded once and kept;
+// Textures by path (".." and "." resolved, so two names of one file are one
+// texture). Images under the resource root are decoded once and kept;
 // absolute paths outside it (downloads in the writable folder) are decoded
 // afresh on every request.
 class TextureCache {
 public:
     // The texture, or null for a missing or undecodable image (logged once).
     static RefPtr<Texture> load(std::string_view path);
+    // The texture of a path known by name only (a sheet's, which headless
+    // never decodes), with the size given; the cached one when the path was
+    // seen before, so a sheet and a font page of one file share a texture.
+    static RefPtr<Texture> named(std::string_view path, Size size);
     static Texture* find(std::string_view path);
     // Drops every kept texture; they live on while something else holds them.
     static void clear();

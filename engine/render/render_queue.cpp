@@ -9,6 +9,9 @@ namespace engine {
 namespace {
 
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+// How many batches back geometry may go to join one of its texture and blend.
+constexpr size_t kLookBack = 8;
+constexpr uint32_t kNoBatch = UINT32_MAX;
 
 Rect intersection(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.minX(), b.minX());
@@ -22,8 +25,14 @@ Rect intersection(const Rect& a, const Rect& b) {
 
 void RenderQueue::clear() {
     _commands.clear();
+    _batchOf.clear();
+    for (size_t i = 0; i < _batchCount; ++i) _batches[i].indices.clear();
+    _batchCount = 0;
     _vertices.clear();
     _indices.clear();
+    _settled = true;
+    _runStart = 0;
+    _pendingShape = Shape::None;
     _scissors.clear();
     _textures.clear();
     _stats = {};
@@ -31,91 +40,184 @@ void RenderQueue::clear() {
 }
 
 DrawCommand& RenderQueue::push(DrawCommand::Kind kind) {
+    place();
+    _settled = false;
     DrawCommand& c = _commands.emplace_back();
+    _batchOf.push_back(kNoBatch);
     c.kind = kind;
-    c.firstVertex = static_cast<uint32_t>(_vertices.size());
-    c.firstIndex = static_cast<uint32_t>(_indices.size());
+    c.firstVertex = _runStart;
     c.clipLevel = _clipDepth;
     return c;
 }
 
-DrawCommand& RenderQueue::batchFor(const Texture* texture, Blend blend, uint32_t vertexCount) {
-    if (!_commands.empty()) {
-        DrawCommand& last = _commands.back();
-        if (last.kind == DrawCommand::Kind::Triangles && last.texture == texture && last.blend == blend &&
-            last.vertexCount + vertexCount <= kMaxBatchVertices)
-            return last;
-    }
-    DrawCommand& c = push(DrawCommand::Kind::Triangles);
-    c.texture = texture;
-    if (texture && (_textures.empty() || _textures.back().get() != texture))
-        _textures.emplace_back(const_cast<Texture*>(texture));
-    c.blend = blend;
-    ++_stats.drawCalls;
-    return c;
+Vertex* RenderQueue::reserve(uint32_t count) {
+    place();
+    if (_vertices.size() - _runStart + count > kMaxRunVertices) _runStart = static_cast<uint32_t>(_vertices.size());
+    _settled = false;
+    const size_t at = _vertices.size();
+    _vertices.resize(at + count);
+    _pendingFirst = static_cast<uint32_t>(at);
+    _pendingCount = count;
+    return &_vertices[at];
 }
 
 Vertex* RenderQueue::addQuad(const Texture* texture, Blend blend) {
-    DrawCommand& batch = batchFor(texture, blend, 4);
-    const auto base = static_cast<uint16_t>(batch.vertexCount);
-    for (uint16_t i : kQuadIndices) _indices.push_back(static_cast<uint16_t>(base + i));
-    batch.vertexCount += 4;
-    batch.indexCount += 6;
+    Vertex* v = reserve(4);
+    _pendingShape = Shape::Quad;
+    _pendingTexture = texture;
+    _pendingBlend = blend;
     ++_stats.quads;
     _stats.vertices += 4;
     _stats.triangles += 2;
-    const size_t at = _vertices.size();
-    _vertices.resize(at + 4);
-    return &_vertices[at];
+    return v;
 }
 
 Vertex* RenderQueue::addMesh(const Texture* texture, Blend blend, uint32_t vertexCount,
                              std::span<const uint16_t> indices) {
     if (vertexCount == 0 || indices.size() < 3) return nullptr;
-    if (vertexCount > kMaxBatchVertices) {
+    if (vertexCount > kMaxRunVertices) {
         log("RenderQueue: a mesh of %u vertices is too large to draw", vertexCount);
         return nullptr;
     }
-    DrawCommand& batch = batchFor(texture, blend, vertexCount);
-    const auto base = static_cast<uint16_t>(batch.vertexCount);
+    Vertex* v = reserve(vertexCount);
+    _pendingShape = Shape::Mesh;
+    _pendingTexture = texture;
+    _pendingBlend = blend;
     const size_t usable = indices.size() - indices.size() % 3;
+    _pendingMesh.clear();
     for (size_t i = 0; i < usable; ++i)
-        _indices.push_back(static_cast<uint16_t>(base + std::min<uint32_t>(indices[i], vertexCount - 1)));
-    batch.vertexCount += vertexCount;
-    batch.indexCount += static_cast<uint32_t>(usable);
+        _pendingMesh.push_back(static_cast<uint16_t>(std::min<uint32_t>(indices[i], vertexCount - 1)));
     ++_stats.meshes;
     _stats.vertices += vertexCount;
     _stats.triangles += static_cast<unsigned>(usable / 3);
-    const size_t at = _vertices.size();
-    _vertices.resize(at + vertexCount);
-    return &_vertices[at];
+    return v;
 }
 
 Vertex* RenderQueue::addFan(const Texture* texture, Blend blend, uint32_t vertexCount) {
     if (vertexCount < 3) return nullptr;
-    if (vertexCount > kMaxBatchVertices) {
+    if (vertexCount > kMaxRunVertices) {
         log("RenderQueue: a fan of %u vertices is too large to draw", vertexCount);
         return nullptr;
     }
-    DrawCommand& batch = batchFor(texture, blend, vertexCount);
-    const auto base = static_cast<uint16_t>(batch.vertexCount);
-    for (uint32_t i = 1; i + 1 < vertexCount; ++i) {
-        _indices.push_back(base);
-        _indices.push_back(static_cast<uint16_t>(base + i));
-        _indices.push_back(static_cast<uint16_t>(base + i + 1));
-    }
-    batch.vertexCount += vertexCount;
-    batch.indexCount += 3 * (vertexCount - 2);
+    Vertex* v = reserve(vertexCount);
+    _pendingShape = Shape::Fan;
+    _pendingTexture = texture;
+    _pendingBlend = blend;
     ++_stats.meshes;
     _stats.vertices += vertexCount;
     _stats.triangles += vertexCount - 2;
-    const size_t at = _vertices.size();
-    _vertices.resize(at + vertexCount);
-    return &_vertices[at];
+    return v;
+}
+
+void RenderQueue::place() const {
+    if (_pendingShape == Shape::None) return;
+    const Shape shape = _pendingShape;
+    _pendingShape = Shape::None;
+    float minX = _vertices[_pendingFirst].x, maxX = minX;
+    float minY = _vertices[_pendingFirst].y, maxY = minY;
+    for (uint32_t i = _pendingFirst + 1; i < _pendingFirst + _pendingCount; ++i) {
+        minX = std::min(minX, _vertices[i].x);
+        maxX = std::max(maxX, _vertices[i].x);
+        minY = std::min(minY, _vertices[i].y);
+        maxY = std::max(maxY, _vertices[i].y);
+    }
+    // The batch it joins: the last one of its texture and blend in this run
+    // with nothing since that overlaps it, within a few batches and no clip
+    // or scissor boundary.
+    size_t target = _commands.size();
+    for (size_t back = 0; back < kLookBack && back < _commands.size(); ++back) {
+        const size_t i = _commands.size() - 1 - back;
+        const DrawCommand& c = _commands[i];
+        if (c.kind != DrawCommand::Kind::Triangles || c.firstVertex != _runStart) break;
+        if (c.texture == _pendingTexture && c.blend == _pendingBlend) {
+            target = i;
+            break;
+        }
+        const Batch& b = _batches[_batchOf[i]];
+        if (minX < b.maxX && b.minX < maxX && minY < b.maxY && b.minY < maxY) break;
+    }
+    if (target == _commands.size()) {
+        DrawCommand& c = _commands.emplace_back();
+        c.kind = DrawCommand::Kind::Triangles;
+        c.texture = _pendingTexture;
+        c.blend = _pendingBlend;
+        c.firstVertex = _runStart;
+        c.clipLevel = _clipDepth;
+        if (_batchCount == _batches.size()) _batches.emplace_back();
+        _batchOf.push_back(static_cast<uint32_t>(_batchCount));
+        Batch& fresh = _batches[_batchCount++];
+        fresh.minX = minX;
+        fresh.minY = minY;
+        fresh.maxX = maxX;
+        fresh.maxY = maxY;
+        ++_stats.drawCalls;
+        if (_pendingTexture && (_textures.empty() || _textures.back().get() != _pendingTexture))
+            _textures.emplace_back(const_cast<Texture*>(_pendingTexture));
+    }
+    DrawCommand& c = _commands[target];
+    Batch& batch = _batches[_batchOf[target]];
+    batch.minX = std::min(batch.minX, minX);
+    batch.minY = std::min(batch.minY, minY);
+    batch.maxX = std::max(batch.maxX, maxX);
+    batch.maxY = std::max(batch.maxY, maxY);
+    const auto base = static_cast<uint16_t>(_pendingFirst - _runStart);
+    std::vector<uint16_t>& out = batch.indices;
+    switch (shape) {
+        case Shape::Quad:
+            for (uint16_t i : kQuadIndices) out.push_back(static_cast<uint16_t>(base + i));
+            break;
+        case Shape::Fan:
+            for (uint32_t i = 1; i + 1 < _pendingCount; ++i) {
+                out.push_back(base);
+                out.push_back(static_cast<uint16_t>(base + i));
+                out.push_back(static_cast<uint16_t>(base + i + 1));
+            }
+            break;
+        case Shape::Mesh:
+            for (uint16_t i : _pendingMesh) out.push_back(static_cast<uint16_t>(base + i));
+            break;
+        case Shape::None:
+            break;
+    }
+    c.vertexCount += _pendingCount;
+}
+
+void RenderQueue::settle() const {
+    place();
+    if (_settled) return;
+    _settled = true;
+    _indices.clear();
+    for (size_t i = 0; i < _commands.size(); ++i) {
+        DrawCommand& c = _commands[i];
+        if (_batchOf[i] == kNoBatch) {
+            c.firstIndex = static_cast<uint32_t>(_indices.size());
+            continue;
+        }
+        const std::vector<uint16_t>& own = _batches[_batchOf[i]].indices;
+        c.firstIndex = static_cast<uint32_t>(_indices.size());
+        c.indexCount = static_cast<uint32_t>(own.size());
+        _indices.insert(_indices.end(), own.begin(), own.end());
+    }
+}
+
+const std::vector<DrawCommand>& RenderQueue::commands() const {
+    settle();
+    return _commands;
+}
+
+const std::vector<uint16_t>& RenderQueue::indices() const {
+    settle();
+    return _indices;
+}
+
+const FrameStats& RenderQueue::stats() const {
+    place();
+    return _stats;
 }
 
 void RenderQueue::beginClip(float alphaThreshold, bool inverted) {
     if (_clipDepth == UINT8_MAX) return;
+    place();
     ++_clipDepth;
     DrawCommand& c = push(DrawCommand::Kind::ClipBegin);
     c.alphaThreshold = alphaThreshold;
@@ -127,7 +229,7 @@ void RenderQueue::beginClipContent() {
     if (_clipDepth == 0) return;
     DrawCommand& c = push(DrawCommand::Kind::ClipContent);
     // The content command repeats the clip's settings for the renderer.
-    for (auto it = _commands.rbegin(); it != _commands.rend(); ++it)
+    for (auto it = _commands.rbegin() + 1; it != _commands.rend(); ++it)
         if (it->kind == DrawCommand::Kind::ClipBegin && it->clipLevel == _clipDepth) {
             c.alphaThreshold = it->alphaThreshold;
             c.inverted = it->inverted;
@@ -137,6 +239,7 @@ void RenderQueue::beginClipContent() {
 
 void RenderQueue::endClip() {
     if (_clipDepth == 0) return;
+    place();
     --_clipDepth;
     push(DrawCommand::Kind::ClipEnd);
 }

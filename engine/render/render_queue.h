@@ -2,12 +2,17 @@
 // The draw commands of one frame, as the drawing pass emits them and a
 // renderer backend consumes them.
 //
-// Geometry is triangles in world (design) space. Quads and meshes go into
-// shared vertex and index arrays; consecutive ones with the same texture and
-// blend are merged into one Triangles command (one draw call), and a clip or
-// scissor boundary ends a batch. Indices are relative to their command's
-// first vertex (16 bits, as OpenGL ES 2.0 requires), so a batch holds at most
-// 65535 vertices.
+// Geometry is triangles in world (design) space, its vertices in one array
+// in the order emitted. Each Triangles command is one draw call of one
+// texture and blend. Geometry joins the last command when that has its
+// texture and blend; otherwise it may join an earlier command of its texture
+// and blend when nothing drawn since overlaps it (so the picture is the same,
+// and a sheet's sprites stay one batch around an effect drawn over one of
+// them). A clip or scissor boundary ends every batch.
+//
+// Indices are 16 bits (as OpenGL ES 2.0 requires) and count from the
+// command's firstVertex, the start of a run of at most 65535 vertices; a
+// frame with more vertices starts a new run, and commands never span runs.
 //
 // Texture coordinates are in texture pixels, rows from the top; the renderer
 // divides by the texture's size. A null texture is plain white, so the
@@ -43,7 +48,7 @@ struct Vertex {
 
 struct DrawCommand {
     enum class Kind : uint8_t {
-        Triangles,     // texture, blend, vertex and index ranges
+        Triangles,     // texture, blend, vertex run and index range
         ClipBegin,     // clipLevel (1 = outermost), alphaThreshold, inverted; stencil geometry follows
         ClipContent,   // clipLevel; the clipped content follows
         ClipEnd,       // clipLevel = the level that is back in force (0: none)
@@ -57,7 +62,8 @@ struct DrawCommand {
     uint8_t clipLevel = 0;
     float alphaThreshold = 1.f;
     const Texture* texture = nullptr;
-    uint32_t firstVertex = 0, vertexCount = 0;
+    uint32_t firstVertex = 0;  // where the vertex run starts; indices count from here
+    uint32_t vertexCount = 0;  // vertices the command draws
     uint32_t firstIndex = 0, indexCount = 0;
     Rect scissor;
 };
@@ -75,16 +81,16 @@ struct FrameStats {
 
 class RenderQueue {
 public:
-    static constexpr uint32_t kMaxBatchVertices = 65535;
+    static constexpr uint32_t kMaxRunVertices = 65535;
 
     // Starts a new frame; the arrays keep their capacity.
     void clear();
 
     // A quad: four vertices to fill in the order bottom-left, bottom-right,
-    // top-left, top-right (two triangles). Valid until the next add.
+    // top-left, top-right (two triangles). Valid until the next call.
     Vertex* addQuad(const Texture* texture, Blend blend);
     // Triangles over `vertexCount` vertices to fill; `indices` index them
-    // from 0. Null when the mesh is empty or too large for one batch.
+    // from 0. Null when the mesh is empty or too large for one run.
     Vertex* addMesh(const Texture* texture, Blend blend, uint32_t vertexCount, std::span<const uint16_t> indices);
     // A triangle fan around vertex 0 (convex shapes, sweeps): `vertexCount`
     // vertices to fill, at least 3.
@@ -97,23 +103,45 @@ public:
     void beginScissor(const Rect& worldRect);
     void endScissor();
 
-    const std::vector<DrawCommand>& commands() const { return _commands; }
+    const std::vector<DrawCommand>& commands() const;
     const std::vector<Vertex>& vertices() const { return _vertices; }
-    const std::vector<uint16_t>& indices() const { return _indices; }
-    const FrameStats& stats() const { return _stats; }
+    const std::vector<uint16_t>& indices() const;
+    const FrameStats& stats() const;
     int clipDepth() const { return static_cast<int>(_clipDepth); }
 
 private:
-    // The batch new geometry of this kind joins, with `vertexCount` more vertices.
-    DrawCommand& batchFor(const Texture* texture, Blend blend, uint32_t vertexCount);
-    DrawCommand& push(DrawCommand::Kind kind);
+    enum class Shape : uint8_t { None, Quad, Fan, Mesh };
+    // A batch being built: its indices and the box its geometry covers.
+    struct Batch {
+        std::vector<uint16_t> indices;
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
 
-    std::vector<DrawCommand> _commands;
+    // Room for `count` more vertices in the current run.
+    Vertex* reserve(uint32_t count);
+    // Puts the geometry added last into a batch (the filled vertices give its box).
+    void place() const;
+    DrawCommand& push(DrawCommand::Kind kind);
+    // Lays the batches' indices out in command order.
+    void settle() const;
+
+    mutable std::vector<DrawCommand> _commands;
+    mutable std::vector<uint32_t> _batchOf;   // per command: its batch, or UINT32_MAX
+    mutable std::vector<Batch> _batches;      // a pool; the first _batchCount are in use
+    mutable size_t _batchCount = 0;
     std::vector<Vertex> _vertices;
-    std::vector<uint16_t> _indices;
+    mutable std::vector<uint16_t> _indices;
+    mutable bool _settled = true;
+    uint32_t _runStart = 0;
+    // The geometry added last, not placed yet.
+    mutable Shape _pendingShape = Shape::None;
+    const Texture* _pendingTexture = nullptr;
+    Blend _pendingBlend = Blend::Normal;
+    uint32_t _pendingFirst = 0, _pendingCount = 0;
+    std::vector<uint16_t> _pendingMesh;
     std::vector<Rect> _scissors;
-    std::vector<RefPtr<Texture>> _textures;  // the ones the commands name
-    FrameStats _stats;
+    mutable std::vector<RefPtr<Texture>> _textures;  // the ones the commands name
+    mutable FrameStats _stats;
     uint8_t _clipDepth = 0;
 };
 

@@ -186,41 +186,80 @@ TEST_F(DrawTest, FramesMapTrimmedRotatedAndFlippedImagesToTheirTexturePixels) {
     expectAt(quad(q, 0)[3], 30, 20);
 }
 
-TEST_F(DrawTest, BatchesJoinSameTextureAndBlendAndBreakAtClipsAndScissors) {
+TEST_F(DrawTest, BatchesJoinSameTextureAndBlendUnlessSomethingBetweenOverlapsAndBreakAtClips) {
     RefPtr<Texture> a = blankTexture(8, 8);
     RefPtr<Texture> b = blankTexture(8, 8);
-    auto add = [&](Texture* t, Blend blend = Blend::Normal, Node* parent = nullptr) {
+    auto add = [&](Texture* t, Vec2 at, Blend blend = Blend::Normal, Node* parent = nullptr) {
         Sprite* s = Sprite::createFromTexture(t, Rect(0, 0, 8, 8));
         s->setBlend(blend);
+        s->setPosition(at);
         (parent ? parent : scene)->addChild(s);
     };
-    add(a.get());
-    add(a.get());
-    add(a.get(), Blend::Additive);
-    add(b.get());
-    add(b.get());
+    // Overlapping: each change of texture or blend is a batch of its own.
+    add(a.get(), {0, 0});
+    add(a.get(), {2, 2});
+    add(a.get(), {4, 4}, Blend::Additive);
+    add(b.get(), {6, 6});
+    add(a.get(), {8, 8});
     const RenderQueue& q = frame();
-    ASSERT_EQ(q.stats().drawCalls, 3u);
+    ASSERT_EQ(q.stats().drawCalls, 4u);
     EXPECT_EQ(q.commands()[0].indexCount, 12u);
     EXPECT_EQ(q.commands()[1].blend, Blend::Additive);
     EXPECT_EQ(q.commands()[2].texture, b.get());
-    // Indices count from each batch's first vertex.
-    EXPECT_EQ(q.indices()[q.commands()[2].firstIndex + 6], 4u);
+    EXPECT_EQ(q.commands()[3].texture, a.get());
+    // Indices count from the start of the vertex run: the last quad's are 16..19.
+    EXPECT_EQ(q.indices()[q.commands()[3].firstIndex], 16u);
+
+    // Apart: an image of another texture between two of the same does not
+    // split them, as long as it overlaps neither the later one; the picture
+    // is the same.
+    scene->removeAllChildren();
+    add(a.get(), {100, 100});
+    add(b.get(), {104, 104});  // over the first
+    add(a.get(), {300, 100});  // clear of the second
+    add(b.get(), {500, 100});
+    add(a.get(), {504, 104});  // over the last b: stays after it
+    const RenderQueue& apart = frame();
+    ASSERT_EQ(apart.stats().drawCalls, 3u);
+    EXPECT_EQ(apart.commands()[0].texture, a.get());
+    EXPECT_EQ(apart.commands()[0].indexCount, 12u);
+    EXPECT_EQ(apart.commands()[1].texture, b.get());
+    EXPECT_EQ(apart.commands()[1].indexCount, 12u);
+    EXPECT_EQ(apart.commands()[2].texture, a.get());
+    // The vertices stay in the order drawn.
+    EXPECT_NEAR(apart.vertices()[8].x, 296, 1e-3);
 
     // A clip boundary ends a batch even for the same texture.
     scene->removeAllChildren();
-    add(a.get());
+    add(a.get(), {0, 0});
     Sprite* stencil = Sprite::createFromTexture(a.get(), Rect(0, 0, 8, 8));
     ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setPosition(200, 200);
     scene->addChild(clip);
-    add(a.get(), Blend::Normal, clip);
-    add(a.get());
+    add(a.get(), {0, 0}, Blend::Normal, clip);
+    add(a.get(), {400, 400});
     const RenderQueue& clipped = frame();
     std::vector<Kind> kinds;
     for (const DrawCommand& c : clipped.commands()) kinds.push_back(c.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Triangles, Kind::ClipBegin, Kind::Triangles, Kind::ClipContent,
                                         Kind::Triangles, Kind::ClipEnd, Kind::Triangles}));
     EXPECT_EQ(clipped.stats().drawCalls, 4u);
+}
+
+TEST_F(DrawTest, ASheetAndAFontPageOfOneFileAreOneTexture) {
+    // The sheet names no texture file: it is "numbers.png" beside the plist.
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(root) / "pList");
+    fs::copy_file(testing_media::fixture("sheet_numbers.plist"), fs::path(root) / "pList/numbers.plist");
+    testing_media::writeFile(fs::path(root) / "pList/numbers.png", testing_media::pngBytes(64, 64));
+    ASSERT_TRUE(SpriteFrameCache::addSheet("pList/numbers.plist"));
+    SpriteFrame* frame = SpriteFrameCache::find("block_01.webp");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->texture->isLoaded());  // headless keeps the name only
+    RefPtr<Texture> page = TextureCache::load("fonts/../pList/./numbers.png");
+    EXPECT_EQ(page.get(), frame->texture.get());
+    EXPECT_TRUE(frame->texture->isLoaded());
+    EXPECT_EQ(frame->texture->size(), Size(64, 64));
 }
 
 TEST_F(DrawTest, ClipsNestByLevelAndScissorsIntersect) {
