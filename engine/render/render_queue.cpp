@@ -113,13 +113,14 @@ void RenderQueue::place() const {
     if (_pendingShape == Shape::None) return;
     const Shape shape = _pendingShape;
     _pendingShape = Shape::None;
-    float minX = _vertices[_pendingFirst].x, maxX = minX;
-    float minY = _vertices[_pendingFirst].y, maxY = minY;
-    for (uint32_t i = _pendingFirst + 1; i < _pendingFirst + _pendingCount; ++i) {
-        minX = std::min(minX, _vertices[i].x);
-        maxX = std::max(maxX, _vertices[i].x);
-        minY = std::min(minY, _vertices[i].y);
-        maxY = std::max(maxY, _vertices[i].y);
+    const Vertex* v = &_vertices[_pendingFirst];
+    float minX = v[0].x, maxX = minX;
+    float minY = v[0].y, maxY = minY;
+    for (uint32_t i = 1; i < _pendingCount; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
     }
     // The batch it joins: the last one of its texture and blend in this run
     // with nothing since that overlaps it, within a few batches and no clip
@@ -154,7 +155,7 @@ void RenderQueue::place() const {
         if (_pendingTexture && (_textures.empty() || _textures.back().get() != _pendingTexture))
             _textures.emplace_back(const_cast<Texture*>(_pendingTexture));
     }
-    DrawCommand& c = _commands[target];
+    _commands[target].vertexCount += _pendingCount;
     Batch& batch = _batches[_batchOf[target]];
     batch.minX = std::min(batch.minX, minX);
     batch.minY = std::min(batch.minY, minY);
@@ -162,24 +163,30 @@ void RenderQueue::place() const {
     batch.maxY = std::max(batch.maxY, maxY);
     const auto base = static_cast<uint16_t>(_pendingFirst - _runStart);
     std::vector<uint16_t>& out = batch.indices;
+    const size_t at = out.size();
     switch (shape) {
-        case Shape::Quad:
-            for (uint16_t i : kQuadIndices) out.push_back(static_cast<uint16_t>(base + i));
+        case Shape::Quad: {
+            out.resize(at + 6);
+            uint16_t* o = &out[at];
+            for (int i = 0; i < 6; ++i) o[i] = static_cast<uint16_t>(base + kQuadIndices[i]);
             break;
-        case Shape::Fan:
+        }
+        case Shape::Fan: {
+            out.resize(at + 3 * (_pendingCount - 2));
+            uint16_t* o = &out[at];
             for (uint32_t i = 1; i + 1 < _pendingCount; ++i) {
-                out.push_back(base);
-                out.push_back(static_cast<uint16_t>(base + i));
-                out.push_back(static_cast<uint16_t>(base + i + 1));
+                *o++ = base;
+                *o++ = static_cast<uint16_t>(base + i);
+                *o++ = static_cast<uint16_t>(base + i + 1);
             }
             break;
+        }
         case Shape::Mesh:
             for (uint16_t i : _pendingMesh) out.push_back(static_cast<uint16_t>(base + i));
             break;
         case Shape::None:
             break;
     }
-    c.vertexCount += _pendingCount;
 }
 
 void RenderQueue::settle() const {

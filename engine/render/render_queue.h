@@ -40,10 +40,11 @@
 
 namespace engine {
 
+// Plain data: made in bulk and filled by the caller.
 struct Vertex {
-    float x = 0.f, y = 0.f;   // world (design) space
-    float u = 0.f, v = 0.f;   // texture pixels, rows from the top
-    Color4B color;            // premultiplied
+    float x, y;      // world (design) space
+    float u, v;      // texture pixels, rows from the top
+    Color4B color;   // premultiplied
 };
 
 struct DrawCommand {
