@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -119,6 +120,39 @@ protected:
             const Vec2 c = Centre(node);
             EXPECT_GT(most, 40) << name << " at " << c.x << "," << c.y;
         }
+    }
+    // Nothing of `cover` is drawn over `label`: hiding it changes no pixel
+    // inside the label's box.
+    void ExpectUncovered(const char* name, engine::Node* label, engine::Node* cover) {
+        const std::vector<uint8_t> shown = Draw();
+        cover->setVisible(false);
+        const std::vector<uint8_t> hidden = Draw();
+        cover->setVisible(true);
+        const engine::Size size = label->getContentSize();
+        ASSERT_GT(size.width, 4.f) << name;
+        int most = 0;
+        for (float x = 2; x <= size.width - 2; x += 2)
+            for (float y = 2; y <= size.height - 2; y += 2) {
+                const Vec2 p = label->toWorldSpace({x, y});
+                most = std::max(most, Difference(At(shown, p), At(hidden, p)));
+            }
+        EXPECT_LT(most, 40) << name;
+    }
+    // The counter's green plus badge lies clear of the figure on it: with the
+    // figure hidden, no pixel of its box is the badge's green.
+    void ExpectClearOfBadge(const char* name, engine::Node* label) {
+        label->setVisible(false);
+        const std::vector<uint8_t> bareCounter = Draw();
+        label->setVisible(true);
+        const engine::Size size = label->getContentSize();
+        ASSERT_GT(size.width, 4.f) << name;
+        int green = 0;
+        for (float x = 0; x <= size.width; x += 2)
+            for (float y = 0; y <= size.height; y += 2) {
+                const engine::Color4B c = At(bareCounter, label->toWorldSpace({x, y}));
+                if (c.g > 120 && c.g > c.r + 60 && c.g > c.b + 40) ++green;
+            }
+        EXPECT_EQ(green, 0) << name;
     }
     // The play shows darker through the dim layer at a point the popup leaves bare.
     void ExpectDimmed(const std::vector<uint8_t>& shot, Vec2 p) {
@@ -258,6 +292,27 @@ TEST_F(PopupScreenshot, TheResultBoardOfEachModeShowsItsElements) {
         ExpectShown(m.elements(other));
         other->removeFromParent();
     }
+}
+
+TEST_F(PopupScreenshot, TheStageNumberAndTheGoldShowClearOfTheImagesBesideThem) {
+    // The continue offer: its "STAGE" title ends before the number begins.
+    play->RunGameAction(GameAction::Continue, 0);
+    auto* offer = testsupport::FirstChildOf<ContinuePopup>(play->getParent());
+    ASSERT_NE(offer, nullptr);
+    harness->stepFrames(2);
+    ExpectUncovered("offer's stage number", offer->GetStageLabel(), offer->GetTitleImage());
+    offer->removeFromParent();
+
+    // The result board: the caption on the stage number, and the shop
+    // button's plus badge beside the gold.
+    play->RunGameAction(GameAction::Result, 1);
+    auto* board = testsupport::FirstChildOf<GameResultPopup>(play->getParent());
+    ASSERT_NE(board, nullptr);
+    harness->stepFrames(150);  // the gold counted up
+    engine::Label* stage = board->GetStageLabel();
+    ASSERT_EQ(stage->getChildrenCount(), 1u);
+    ExpectUncovered("board's stage number", stage, stage->getChildren()[0]);
+    ExpectClearOfBadge("board's gold", board->GetGoldLabel());
 }
 
 }  // namespace
