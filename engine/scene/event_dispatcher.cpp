@@ -178,6 +178,10 @@ void EventDispatcher::deliverTouch(const Queued& event, bool discard) {
         _touch.begin(event.id, event.location);
         _claims.clear();
         if (discard) return;
+        if (_focus) {
+            RefPtr<Ref> keep(dynamic_cast<Ref*>(_focus));
+            _focus->focusedTouchBegan(event.location);
+        }
         Scene* scene = Director::instance().runningScene();
         if (!scene) return;
         std::vector<Registered> order;

@@ -30,6 +30,8 @@ class KeyFocusReceiver {
 public:
     virtual ~KeyFocusReceiver();
     virtual void focusedKey(KeyCode code, bool pressed) = 0;
+    // A touch begins (anywhere), before any listener gets it.
+    virtual void focusedTouchBegan(Vec2 /*location*/) {}
 };
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
