@@ -1,7 +1,7 @@
-// The main menu's slide menus and notices, and the cross-promotion screen,
-// drawn by the GL renderer with the generated art: each shows over the menu
-// where it belongs. Every check draws the frame with the screen and without
-// it. PELLASTRA_SHOTS=folder keeps each frame as a PNG for a look.
+// The main menu's slide menus and notices, the shop and the buy box, and the
+// cross-promotion screen, drawn by the GL renderer with the generated art:
+// each shows over the menu where it belongs. Every check draws the frame with
+// the screen and without it. PELLASTRA_SHOTS=folder keeps each frame as a PNG for a look.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@
 
 #include "core/MainManager.h"
 #include "engine/headless/harness.h"
+#include "engine/nodes/label.h"
 #include "engine/render/png_file.h"
+#include "engine/ui/radio_group.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition.h"
@@ -28,6 +30,8 @@
 #include "frontend/MoreManager.h"
 #include "frontend/MoreScene.h"
 #include "frontend/RewardPopup.h"
+#include "frontend/ShopBuyItemPopup.h"
+#include "frontend/ShopPopup.h"
 #include "support/screen_shot.h"
 #include "support/loopback_http_server.h"
 
@@ -157,6 +161,27 @@ TEST_F(PromoScreens, TheNoticesShowTheirPanelsOverTheDimmedMenu) {
             << Brightness(At(open, c.beside)) << " against " << Brightness(At(bare, c.beside));
         popup->removeFromParent();
     }
+}
+
+TEST_F(PromoScreens, TheShopAndTheBuyBoxShowTheirBoards) {
+    const Pixels bare = Draw("menu");
+    ShopPopup* shop = ShopPopup::CreateLayer(false, [] {});
+    engine::Director::instance().runningScene()->addChild(shop);
+    const Pixels cash = Draw("shop-cash");
+    const Vec2 pack0 = shop->PackPrice(0)->getParent()->toWorldSpace({20, 20});
+    EXPECT_TRUE(Differs(At(cash, pack0), At(bare, pack0))) << "the first pack's button";
+    shop->Tabs()->select(1);
+    const Pixels items = Draw("shop-items");
+    EXPECT_TRUE(Differs(At(items, pack0), At(cash, pack0))) << "the first bundle's button in its place";
+    shop->removeFromParent();
+
+    ShopBuyItemPopup* box = ShopBuyItemPopup::CreateLayer(3, true, [] {}, [] {});
+    engine::Director::instance().runningScene()->addChild(box);
+    const Pixels boxed = Draw("buy-box");
+    const engine::Size buySize = box->BuyButton()->getContentSize();
+    const Vec2 buy = box->BuyButton()->toWorldSpace({buySize.width / 2, 10});
+    EXPECT_TRUE(Differs(At(boxed, buy), At(bare, buy))) << "the buy button";
+    EXPECT_LT(Brightness(At(boxed, {360, 1250})), Brightness(At(bare, {360, 1250})) / 2 + 10);
 }
 
 TEST_F(PromoScreens, TheCrossPromotionScreenShowsTheDownloadedArt) {

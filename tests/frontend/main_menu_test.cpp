@@ -258,33 +258,26 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
               (std::vector<engine::HostArg>{102, std::string("com.tarvelo.quorrel4")}));
 
     // Popups: each button opens its own over the scene; the menu's input is
-    // paused while it is open, and resumed by its close (the shop's stand-in
-    // closes one action step after it opens, the exit question by its No).
+    // paused while it is open, and resumed by its close (the shop by its
+    // close button, the exit question by its No).
     const struct {
         const char* frame;
-        ButtonKind kind;
         bool (*isOver)();
     } popups[] = {
-        {"gold_shop.webp", ButtonKind::Shop, [] { return Over<ShopPopup>() != nullptr; }},
-        {"mode_shop_kr.webp", ButtonKind::Shop, [] { return Over<ShopPopup>() != nullptr; }},
-        {"exit.webp", ButtonKind::Exit, [] { return Over<ExitGamePopup>() != nullptr; }},
+        {"gold_shop.webp", [] { return Over<ShopPopup>() != nullptr; }},
+        {"mode_shop_kr.webp", [] { return Over<ShopPopup>() != nullptr; }},
+        {"exit.webp", [] { return Over<ExitGamePopup>() != nullptr; }},
     };
     for (const auto& p : popups) {
         Effects();
-        if (p.kind == ButtonKind::Exit) {
-            TapNode(FindButton(menu, p.frame));
-        } else {
-            TapNode(FindButton(menu, p.frame));
-            EXPECT_FALSE(Paused(menu)) << p.frame;
-            menu->OnClick_Btn(nullptr, p.kind);
-        }
+        TapNode(FindButton(menu, p.frame));
         EXPECT_EQ(Effects().front(), "snd05") << p.frame;
         EXPECT_TRUE(p.isOver()) << p.frame;
         EXPECT_TRUE(Paused(menu)) << p.frame;
         if (ExitGamePopup* exit = Over<ExitGamePopup>())
             TapNode(exit->NoButton());
         else
-            Step();
+            Over<ShopPopup>()->OnClick_Close(nullptr);
         EXPECT_FALSE(p.isOver()) << p.frame;
         EXPECT_FALSE(Paused(menu)) << p.frame;
     }

@@ -7,6 +7,7 @@
 #include "frontend/GamePausePopup.h"
 #include "frontend/GameResultPopup.h"
 #include "frontend/MessagePopup.h"
+#include "frontend/ShopPopup.h"
 #include "popup_fixture.h"
 
 namespace popuptest {
@@ -48,11 +49,15 @@ TEST_F(PlayPopups, AContinueWithoutTheGoldOffersTheShopAndReturnsAtTheSamePrice)
     Step();
     EXPECT_EQ(offer->GetCountDownLabel()->getString(), "15");  // a fresh count-down
 
-    // Yes leads to the shop (which closes by itself), then the offer again.
+    // Yes leads to the shop, and its close to the offer again.
     Tap(offer->GetPayButton());
     question = PopupOver<MessagePopup>(play);
     ASSERT_TRUE(question);
     Tap(question->GetYesButton());
+    ShopPopup* shop = PopupOver<ShopPopup>(play);
+    ASSERT_TRUE(shop);
+    EXPECT_TRUE(shop->IsFromGame());
+    shop->OnClick_Close(nullptr);
     Frames(2);
     offer = PopupOver<ContinuePopup>(play);
     ASSERT_TRUE(offer);

@@ -392,7 +392,8 @@ TEST_F(Board, TheShopLiesOverTheBoardAndReturnsToItWithTheGold) {
     EXPECT_FALSE(shop->IsFromGame());  // the full shop, with its items
     EXPECT_TRUE(engine::EventDispatcher::isPaused(b->GetMenuButton()));
     EXPECT_EQ(b->GetGoldLabel()->getString(), std::to_string(Gold() - 3000));
-    Step();  // the stand-in shop closes by itself
+    shop->OnClick_Close(nullptr);
+    Step();  // the release pool lets the closed shop go
     EXPECT_EQ(shopAlive.get(), nullptr);
     EXPECT_FALSE(engine::EventDispatcher::isPaused(b->GetMenuButton()));
     EXPECT_EQ(b->GetGoldLabel()->getString(), std::to_string(Gold()));

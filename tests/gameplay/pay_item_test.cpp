@@ -173,14 +173,25 @@ TEST_F(PayItems, WithNoneOwnedTheBuyBoxOffersTheBundleOverAHeldPlay) {
         Step();
         EXPECT_EQ(play->playTime == playTime, !versus);
 
-        // The box found too little gold; the question leads to the shop,
-        // whose closing lets the play go on.
+        // Too little gold. Where the shop is in reach the buy button answers
+        // and the question leads to the shop, whose closing lets the play go
+        // on; in a versus match the button waits for gold and the box is closed.
+        User()->gold = 0;
+        box->OnRefresh();
+        if (versus) {
+            EXPECT_FALSE(box->BuyButton()->isEnabled());
+            box->OnClick_Cancle(nullptr);
+        } else {
+            box->OnClick_Buy(nullptr);
+            EXPECT_FALSE(PopupOver<ShopBuyItemPopup>(play));
+            ASSERT_TRUE(PopupOver<MessagePopup>(play));
+            PopupOver<MessagePopup>(play)->OnClick_Yes(nullptr);
+            ASSERT_TRUE(PopupOver<ShopPopup>(play));
+            EXPECT_TRUE(PopupOver<ShopPopup>(play)->IsFromGame());
+            EXPECT_TRUE(Held(play));
+            PopupOver<ShopPopup>(play)->OnClick_Close(nullptr);
+        }
         EXPECT_FALSE(PopupOver<ShopBuyItemPopup>(play));
-        ASSERT_TRUE(PopupOver<MessagePopup>(play));
-        PopupOver<MessagePopup>(play)->OnClick_Yes(nullptr);
-        ASSERT_TRUE(PopupOver<ShopPopup>(play));
-        EXPECT_TRUE(PopupOver<ShopPopup>(play)->IsFromGame());
-        EXPECT_EQ(Held(play), !versus);
         Step();
         EXPECT_FALSE(PopupOver<ShopPopup>(play));
         EXPECT_FALSE(Held(play));
