@@ -200,6 +200,14 @@ TEST_F(MoreManagerTest, EveryFailureLeavesThePromotionHidden) {
         {"an art address is missing", [](Json::Value& r) { r.removeMember("X_IMG_URL"); }, nullptr},
         {"an icon download fails", nullptr, [&] { server.route("/icon/com.other.app7.webp", Reply("", 500)); }},
         {"an art download fails", nullptr, [&] { server.route("/art/gotit.webp", Reply("", 404)); }},
+        {"the catalogue never answers", nullptr,
+         [&] {
+             engine::HttpLimits quick;
+             quick.transferTimeoutMs = 300;
+             engine::HttpClient::instance().shutdown();
+             engine::HttpClient::instance().setLimits(quick);
+             server.route("/catalogue.json", Reply().stalled());
+         }},
         {"an icon is not an image", nullptr, [&] { server.route("/icon/com.other.app4.webp", Reply("<html>")); }},
         {"an art piece is not an image", nullptr, [&] { server.route("/art/start.webp", Reply("GIF89a")); }},
     };
@@ -220,6 +228,8 @@ TEST_F(MoreManagerTest, EveryFailureLeavesThePromotionHidden) {
         EXPECT_FALSE(more()->isMoreViewOk());
         EXPECT_FALSE(more()->isMoreViewOk());
     }
+    engine::HttpClient::instance().shutdown();
+    engine::HttpClient::instance().setLimits({});
     // A file that did not load was deleted, so the next catalogue fetches it again.
     EXPECT_FALSE(fs::exists(local("start.webp")));
     const int before = server.hits("/art/start.webp");
