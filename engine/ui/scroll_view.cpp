@@ -27,6 +27,8 @@ bool ScrollView::init(const Size& view, Node* container) {
     if (!container) return false;
     _container = container;
     Node::setContentSize(view);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setAnchorIgnored(true);
     setCascadeOpacity(true);
     setCascadeColor(true);
     addChild(_container);

@@ -1,8 +1,9 @@
 #pragma once
 // A view onto a larger container that the finger drags.
 //
-// The node's own content size is the view; its anchor is its lower-left
-// corner, like a layer's, so its position places that corner. The container
+// The node's own content size is the view. Like every widget its anchor is
+// (0.5, 0.5), but like a layer it ignores it for placing: its position puts
+// the view's lower-left corner there. The container
 // is its one child; the offset is the container's position, kept between the
 // minimum offset (view − content: the content's top and right edges at the
 // view's) and the maximum (0,0): the content's bottom and left edges at the

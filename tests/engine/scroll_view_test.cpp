@@ -55,7 +55,9 @@ TEST_F(ScrollViewTest, OffsetStaysWithinItsBoundsAndSlidesInGameTime) {
     auto* view = ScrollView::create({200, 100});
     view->setPosition(50, 60);
     scene->addChild(view);
-    EXPECT_EQ(view->getAnchorPoint(), Vec2::ZERO);
+    // A widget's anchor, ignored for placing: the position is the view's lower-left corner.
+    EXPECT_EQ(view->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(view->boundingBox().origin, Vec2(50, 60));
     EXPECT_EQ(view->viewSize(), Size(200, 100));
     view->setContentSize({300, 400});
     EXPECT_EQ(view->viewSize(), Size(200, 100));  // the container took the size
