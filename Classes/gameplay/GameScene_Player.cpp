@@ -318,6 +318,7 @@ bool GameScene::ReleaseMagnetBall(int index) {
     PhysicsUtil::SetUnitMass(body);
     body->SetLinearVelocity(ToBox2D(UnitAt(status->aimAngle) * LaunchSpeed()));
     status->holdTime = 0;
+    status->isLaunching = true;
     status->aimAngle = std::numbers::pi_v<float> / 2;
     status->paddleOffset = 0;
     Refresh_GuideLine(ball);

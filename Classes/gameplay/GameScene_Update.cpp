@@ -74,8 +74,9 @@ void GameScene::update(float dt) {
     timeScale = std::clamp(timeScale, meta->slowMotionMinScale, 1.f);
     scheduler.setTimeScale(timeScale);
 
-    // 3.
-    playTime += dt / timeScale;
+    // 3. The play clock, which the time limits count, runs in real time.
+    const float playDt = dt / timeScale;
+    playTime += playDt;
 
     // 4.
     if (gameMode == GameMode::Multi && nextReportTime < playTime) {
@@ -138,8 +139,9 @@ void GameScene::update(float dt) {
     // 20.
     if (autoWallTimer >= 0) autoWallTimer -= dt;
 
-    // 21. - 24. Only while still playing: a frame in which the time limit
-    // ended the play neither clears a wave nor loses a life.
+    // 21., 22. and 24. only while still playing: a frame in which the time
+    // limit ended the play neither clears a wave nor loses a life. The display
+    // is refreshed in that frame too, and its warning beeps count the play clock.
     if (playState == PlayState::Playing) {
         if (enemySpawnTimer < 0) {
             enemySpawnTimer += meta->enemySpawnInterval;
@@ -160,7 +162,9 @@ void GameScene::update(float dt) {
             ballSpeed = std::min(ballSpeed + 1, waveSpeed + meta->speedUpMax);
             ChangeBallSpeed();
         }
-        Refresh_UI(dt);
+    }
+    Refresh_UI(playDt);
+    if (playState == PlayState::Playing) {
         if (waveEnd) {
             waveClearTimer -= dt;
             if (waveClearTimer < 0) {
@@ -173,7 +177,12 @@ void GameScene::update(float dt) {
     }
 
     // 25.
-    if (playState == PlayState::Playing) world->Step(dt, 6, 2);
+    if (playState == PlayState::Playing) {
+        world->Step(dt, 6, 2);
+        // The launch step is over: from now on the paddle re-aims these balls.
+        for (engine::BodySprite* ball : balls)
+            if (auto* status = RecordOf<BallStatus>(ball)) status->isLaunching = false;
+    }
 }
 
 void GameScene::UpdateBlocks(bool& waveEnd, int& openCount) {

@@ -76,6 +76,8 @@ Decision BallPaddle(b2Fixture* ballFixture, b2Fixture* paddleFixture) {
     b2Body* paddleBody = paddleFixture->GetBody();
     b2Body* ballBody = ballFixture->GetBody();
     if (!ball || paddleFixture->GetShape()->GetType() != b2Shape::e_polygon) return Decision::Bounce;
+    // The ball still rests on the paddle in the step that launches it: it leaves along its aim.
+    if (ball->isLaunching) return Decision::PassThrough;
 
     const b2Vec2 corner = static_cast<const b2PolygonShape*>(paddleFixture->GetShape())->m_vertices[0];
     const float radius = ballFixture->GetShape()->m_radius;

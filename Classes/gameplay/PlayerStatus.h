@@ -26,4 +26,6 @@ struct BallStatus {
     float aimAngle = 1.5707964f;  // launch direction of a held ball, radians from +x
     float paddleOffset = 0.f;     // x offset of a held ball from the paddle's centre, pixels
     b2Vec2 impactPoint{0.f, 0.f}; // last contact point in metres; (0, 0) when none
+    bool isLaunching = false;     // launched, its launch step still to come: the paddle it
+                                  // rested on does not re-aim it in that step
 };

@@ -193,6 +193,26 @@ TEST_F(Hud, TheTimeGaugePulsesAndBeepsInItsLastSeconds) {
     }
 }
 
+// The beeps count the play clock that the limit counts, so the pay-item
+// menu's slow motion keeps one beep per second; the frame the limit ends
+// shows the gauge empty under the result.
+TEST_F(Hud, EachLastSecondBeepsOnceInSlowMotionAndTheEndShowsNoTimeLeft) {
+    WriteMap(MapType::Normal, 1, 0, {{0, 17, Normal(0, 9)}});
+    MainManager::GetInstance()->normalMapCount = 1;
+    for (GameMode mode : {GameMode::Time, GameMode::Multi}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        GameScene* play = Start(mode, 1, "kr|a|jp|b");
+        ASSERT_TRUE(play);
+        audio.clearCalls();
+        play->playTime = 60 - 10.5f;
+        play->isPayItemShown = true;
+        play->timeScale = MetaInfo::GetInstance()->slowMotionMinScale;
+        ASSERT_GT(FramesUntil([&] { return play->playState == PlayState::Result; }, 1000), 600);
+        EXPECT_EQ(Played("snd40"), 10);
+        EXPECT_EQ(play->timeGauge->getPercentage(), 0.f);
+    }
+}
+
 TEST_F(Hud, TheVersusPanelShowsFlagsNamesAndCounts) {
     WriteMap(MapType::Normal, 5, 0, {{0, 0, Normal(0, 1)}, {2, 0, Normal(0, 1)}});
     for (const char* flag : {"kr", "jp", "k1", "abcd"}) Put(std::string("flag/") + flag + ".webp", kTinyPng);

@@ -66,6 +66,37 @@ TEST_F(Play, SteeredLaunchHitsTheBlockOnItsPath) {
     EXPECT_NEAR(sectors, std::round(sectors), 1e-4);
 }
 
+// The ball leaves along its aim even when the finger lifts while the paddle's
+// last move is still running (or has just ended), though the ball then still
+// touches the paddle in its launch step.
+TEST_F(Play, ALaunchLeavesAlongItsAimWhileThePaddleMoves) {
+    WriteOneWaveStage(0, {{0, 17, Normal(0, 9)}});
+    struct Case {
+        float moveTo;        // the last move before the lift (the touch began at 460)
+        int framesToLift;    // 0: the lift comes in the same frame as the move
+        bool magnet = false; // a magnet paddle does not catch it again either
+    } cases[] = {{470, 0}, {470, 1}, {360, 0}, {360, 1}, {250, 0}, {470, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "move to " << c.moveTo << ", lift after " << c.framesToLift);
+        GameScene* play = Start(GameMode::Stage, 1);
+        ASSERT_TRUE(play);
+        Frames(20);
+        Paddle(play)->isMagnet = c.magnet;
+        harness->touchDown(460, 500);
+        Frames(5);
+        harness->touchMove(c.moveTo, 500);
+        Frames(c.framesToLift);
+        const float aim = Ball(play)->aimAngle;
+        harness->touchUp(c.moveTo, 500);
+        Step();
+        ASSERT_EQ(Ball(play)->holdTime, 0.f);
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_NEAR(AngleOf(BodyOf(play->balls[0])->GetLinearVelocity()), aim, 1e-4) << "frame " << frame;
+            Step();
+        }
+    }
+}
+
 TEST_F(Play, PenetratingBallKillsAtOnceAndGoldPaysGold) {
     WriteMap(MapType::Gold, 16, 0, {{9, 2, kGold}, {9, 6, Normal(0, 9)}});
     GameScene* play = Start(GameMode::GoldStage, 16);
