@@ -2,6 +2,7 @@
 
 #include "engine/headless/headless_loop.h"
 #include "engine/base/log.h"
+#include "engine/scene/engine_thread.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ void Application::onBackground() {}
 void Application::onForeground() {}
 
 bool Application::launch() {
+    EngineThread::claim();
     if (!_launched) {
         _launched = true;
         _launchResult = onLaunch();

@@ -12,6 +12,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/release_pool.h"
+#include "engine/scene/engine_thread.h"
 
 namespace engine {
 
@@ -183,7 +184,9 @@ void Director::mainLoop() {
 void Director::frame(float realDt) {
     if (!_loopRunning || _ended) return;
     ++_frameCount;
-    // (a) input
+    // (a) input: first what other threads handed over, then the queued events
+    EngineThread::claim();
+    EngineThread::runHandedOver();
     _dispatcher.deliverQueued(_fading);
     if (!_inputHandlers.empty()) {
         // Handlers added meanwhile wait for the next frame; removed ones run no more.
@@ -237,6 +240,7 @@ void Director::reset() {
     _draw = nullptr;
     HttpClient::instance().shutdown();
     HttpClient::instance().setLimits({});
+    EngineThread::dropHandedOver();
     ReleasePool::drain();
 }
 

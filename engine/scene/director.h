@@ -1,8 +1,9 @@
 #pragma once
 // The director: the running scene, scene replacement and the frame.
 //
-// Each frame runs, in order: (a) input (queued touches and keys, the
-// input-step handlers, then HTTP replies and sound ends), (b) the scheduler tick,
+// Each frame runs, in order: (a) input (the work other threads handed to the
+// engine's thread, queued touches and keys, the input-step handlers, then
+// HTTP replies and sound ends), (b) the scheduler tick,
 // (c) the scene change, (d) the release pool drain, (e) drawing.
 // Scene requests take effect at step (c); the last request wins.
 
@@ -90,8 +91,9 @@ public:
     static std::string sceneName(const Scene& scene);
 
     // A fresh start: scenes exit and are released, every schedule, action,
-    // listener, queued event and pending HTTP request is dropped, the view,
-    // loop and HTTP settings return to their defaults. Used by drivers and tests.
+    // listener, queued event, handed-over work and pending HTTP request is
+    // dropped, the view, loop and HTTP settings return to their defaults. Used
+    // by drivers and tests.
     void reset();
 
 private:

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/actions/action_basic.h"
 #include "engine/actions/action_composite.h"
+#include "engine/scene/engine_thread.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/event_listener.h"
 #include "engine/headless/harness.h"
@@ -57,6 +60,35 @@ TEST_F(DirectorTest, TheFrameRunsInputUpdatesSceneChangeAndDrainInOrder) {
     EXPECT_EQ(stepTrace(), (Trace{"input", "handler", "action", "update", "first.exitStart", "first.exit",
                                   "first.cleanup", "first.dtor", "second.enter", "second.enterEnd", "drained"}));
     director().removeInputHandler(handler);
+}
+
+// Work from another thread waits for the engine's thread and runs there first
+// in its next frame, in the order it came; on the engine's thread it runs at once.
+TEST_F(DirectorTest, WorkHandedOverFromAnotherThreadRunsFirstInTheNextFrame) {
+    h.step();  // this thread runs the frames
+    const std::thread::id engine = std::this_thread::get_id();
+    std::vector<std::thread::id> ranOn;
+    int handler = director().addInputHandler([&] { trace.push_back("handler"); });
+    std::thread([&] {
+        EXPECT_FALSE(EngineThread::isCurrent());
+        for (const char* work : {"first", "second"})
+            EngineThread::run([&, work] {
+                trace.push_back(work);
+                ranOn.push_back(std::this_thread::get_id());
+            });
+    }).join();
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(stepTrace(), (Trace{"first", "second", "handler"}));
+    EXPECT_EQ(ranOn, (std::vector<std::thread::id>{engine, engine}));
+    director().removeInputHandler(handler);
+
+    trace.clear();
+    EngineThread::run([&] { trace.push_back("at once"); });
+    EXPECT_EQ(trace, (Trace{"at once"}));
+    // A fresh start drops what is still waiting.
+    std::thread([&] { EngineThread::run([&] { trace.push_back("dropped"); }); }).join();
+    director().reset();
+    EXPECT_EQ(stepTrace(), (Trace{}));
 }
 
 TEST_F(DirectorTest, InputHandlersChangedDuringTheInputStep) {

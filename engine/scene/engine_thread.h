@@ -1,0 +1,32 @@
+#pragma once
+// The engine's thread: the thread that runs the frames, on which all of the
+// game's code runs. The library's load hook claims the thread that loads it,
+// launching the app claims the launching thread, and every frame claims the
+// thread that runs it. Work that arrives on any other thread (a host call
+// made from another Java thread) is handed over through a locked queue and
+// runs on the engine's thread at the start of its next frame, in the order it
+// arrived.
+
+#include <functional>
+
+namespace engine {
+
+class EngineThread {
+public:
+    // The calling thread becomes the engine's thread.
+    static void claim();
+    // Whether the calling thread is the engine's thread. Before any thread
+    // has claimed it, every thread is (there is then only the one).
+    static bool isCurrent();
+
+    // Runs `work` at once on the engine's thread; from any other thread it is
+    // queued for the start of the next frame.
+    static void run(std::function<void()> work);
+    // Runs the work queued so far, in order; work queued meanwhile waits for
+    // the next call. Called by the director at the start of a frame.
+    static void runHandedOver();
+    // Drops the work not yet run (a fresh start).
+    static void dropHandedOver();
+};
+
+}  // namespace engine
