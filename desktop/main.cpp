@@ -138,6 +138,7 @@ int RunWindowed(engine::Application& app, const DesktopOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::FileUtils::ignoreFileSizeSignal();
     DesktopOptions defaults;
     defaults.assets = PELLASTRA_DEFAULT_ASSETS;
     defaults.writable = engine::FileUtils::defaultWritablePath();
@@ -148,7 +149,10 @@ int main(int argc, char** argv) {
     }
     const DesktopOptions& options = parsed.options;
     engine::FileUtils::setResourceRoot(options.assets);
-    engine::FileUtils::setWritablePath(options.writable);
+    if (!engine::FileUtils::setWritablePath(options.writable)) {
+        std::fprintf(stderr, "pellastra: cannot write to the folder %s\n", engine::FileUtils::writablePath().c_str());
+        return 2;
+    }
 
     engine_app_init(nullptr);
     engine::Application* app = engine::Application::instance();

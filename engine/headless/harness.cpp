@@ -42,7 +42,7 @@ Harness::Harness(HarnessOptions options) : _options(std::move(options)) {
             _writable = FileUtils::writablePath();
         }
     }
-    FileUtils::setWritablePath(_writable);
+    if (!FileUtils::setWritablePath(_writable)) log("Harness: cannot write to %s", _writable.c_str());
     _writable = FileUtils::writablePath();
     random::seed(_options.randomSeed);
     _drawPass = std::make_unique<DrawPass>();

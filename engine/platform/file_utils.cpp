@@ -1,8 +1,13 @@
 #include "engine/platform/file_utils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +36,37 @@ std::string& writable() {
     return value;
 }
 
+// The temporary file of a write is the target's name + this + six characters.
+constexpr char kTemporarySuffix[] = ".tmp-";
+constexpr size_t kTemporaryTail = 6;
+
+bool isTemporaryName(const std::string& name) {
+    const size_t suffix = sizeof kTemporarySuffix - 1;
+    if (name.size() < suffix + kTemporaryTail) return false;
+    const size_t at = name.size() - kTemporaryTail - suffix;
+    if (name.compare(at, suffix, kTemporarySuffix) != 0) return false;
+    return std::all_of(name.end() - kTemporaryTail, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Temporary files of writes that never finished (the process was killed).
+void removeStaleTemporaries(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored) || !isTemporaryName(it->path().filename().string())) continue;
+        if (fs::remove(it->path(), ignored)) log("FileUtils: removed %s, left by an unfinished write", it->path().c_str());
+    }
+}
+
+bool syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 void FileUtils::setResourceRoot(std::string path) { root() = withSlash(std::move(path)); }
@@ -41,7 +77,11 @@ std::string FileUtils::fullPath(std::string_view name) {
     return root() + std::string(name);
 }
 
-Bytes FileUtils::readData(std::string_view name) {
+Bytes FileUtils::readData(std::string_view name) { return readData(name, SIZE_MAX); }
+
+std::string FileUtils::readString(std::string_view name) { return readString(name, SIZE_MAX); }
+
+Bytes FileUtils::readData(std::string_view name, size_t limit) {
     std::string path = fullPath(name);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
@@ -50,13 +90,15 @@ Bytes FileUtils::readData(std::string_view name) {
     Bytes bytes;
     uint8_t chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while (bytes.size() < limit &&
+           (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(file);
     return bytes;
 }
 
-std::string FileUtils::readString(std::string_view name) {
-    Bytes bytes = readData(name);
+std::string FileUtils::readString(std::string_view name, size_t limit) {
+    Bytes bytes = readData(name, limit);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -67,7 +109,7 @@ bool FileUtils::exists(std::string_view name) {
 
 bool FileUtils::writeData(std::string_view name, const void* data, size_t size) {
     fs::path target = fullPath(name);
-    std::string pattern = target.string() + ".tmp-XXXXXX";
+    std::string pattern = target.string() + kTemporarySuffix + "XXXXXX";
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -78,13 +120,18 @@ bool FileUtils::writeData(std::string_view name, const void* data, size_t size) 
         if (n < 0) ok = false; else done += static_cast<size_t>(n);
     }
     ok = (::fchmod(fd, 0644) == 0) && ok;
+    // On disk before it replaces the old file, so the target is never left empty.
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(pattern.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(pattern.c_str());
         log("FileUtils: could not write %s", target.c_str());
+        return false;
     }
-    return ok;
+    // The rename itself is on disk once the folder is.
+    if (!syncFolder(target.parent_path())) log("FileUtils: could not flush the folder of %s", target.c_str());
+    return true;
 }
 
 bool FileUtils::remove(std::string_view name) {
@@ -94,15 +141,27 @@ bool FileUtils::remove(std::string_view name) {
 
 const std::string& FileUtils::writablePath() { return writable(); }
 
-void FileUtils::setWritablePath(std::string path) {
-    writable() = withSlash(std::move(path));
+bool FileUtils::setWritablePath(std::string path) {
     std::error_code ec;
+    fs::path folder = fs::absolute(fs::path(path), ec);
+    if (ec) folder = path;
+    writable() = withSlash(folder.lexically_normal().string());
     fs::create_directories(writable(), ec);
+    removeStaleTemporaries(writable());
+    // A file can be made there: the probe goes at once.
+    std::string probe = writable() + kTemporarySuffix + "XXXXXX";
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 std::string FileUtils::defaultWritablePath() {
     const char* home = std::getenv("HOME");
     return withSlash(std::string(home && *home ? home : "/tmp") + "/.local/share/pellastra");
 }
+
+void FileUtils::ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace engine

@@ -21,10 +21,15 @@ public:
     // The whole file, byte for byte; empty for a missing file or a directory.
     static Bytes readData(std::string_view name);
     static std::string readString(std::string_view name);
+    // At most its first `limit` bytes: what lies beyond is never read.
+    static Bytes readData(std::string_view name, size_t limit);
+    static std::string readString(std::string_view name, size_t limit);
     static bool exists(std::string_view name);
 
-    // Writes through a temporary file in the same folder renamed over the
-    // target, so a failed write leaves the old file whole. False on failure.
+    // Writes through a temporary file in the same folder ("NAME.tmp-XXXXXX"),
+    // flushed to disk and renamed over the target, and then flushes the
+    // folder, so a failed write, a kill or a power loss leaves the old file
+    // or the new one whole. False on failure.
     static bool writeData(std::string_view name, const void* data, size_t size);
     static bool writeData(std::string_view name, const Bytes& bytes) {
         return writeData(name, bytes.data(), bytes.size());
@@ -34,10 +39,18 @@ public:
     }
     static bool remove(std::string_view name);
 
-    // The app's writable folder, ending in "/". Setting it creates it.
+    // The app's writable folder, absolute and ending in "/". Setting it
+    // resolves a relative path against the working folder, creates the
+    // folder and removes the temporary files a killed write left there;
+    // false when the folder cannot be made or a file cannot be made in it.
     static const std::string& writablePath();
-    static void setWritablePath(std::string path);
+    static bool setWritablePath(std::string path);
     static std::string defaultWritablePath();
+
+    // A write past the process's file-size limit then fails and reports it,
+    // instead of the signal ending the process. Called where the process
+    // starts.
+    static void ignoreFileSizeSignal();
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 // The library's load hook: the Java VM calls it once System.load or
 // System.loadLibrary has loaded the library.
 
+#include "engine/platform/file_utils.h"
 #include "engine/platform/jni_export.h"
 #include "engine/platform/jni_helper.h"
+#include "engine/scene/engine_thread.h"
 
 // The game's native entry (creates the application delegate).
 extern "C" void engine_app_init(void* vm);
@@ -35,6 +37,8 @@ void keepContextClassLoader(JNIEnv* env) {
 }  // namespace
 
 ENGINE_JNI_EXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    engine::EngineThread::claim();
+    engine::FileUtils::ignoreFileSizeSignal();
     engine::JniHelper::setJavaVM(vm);
     if (JNIEnv* env = engine::JniHelper::getEnv()) keepContextClassLoader(env);
     engine_app_init(vm);

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,12 +58,27 @@ protected:
 
     // `environment`: a prefix such as "env -u DISPLAY".
     Outcome Start(const std::vector<std::string>& args, const std::string& environment = "") {
-        std::string command = environment + " " + Quoted(PELLASTRA_EXECUTABLE) + " --assets " + Quoted(PELLASTRA_ASSET_DIR) +
-                              " --writable " + Quoted((dir / "writable").string() + "/");
+        return Run("", (dir / "writable").string() + "/", args, RLIM_INFINITY, environment);
+    }
+    // The same with a writable folder as given, after the shell commands of
+    // `before`, and under a file-size limit of `fileSize` bytes (with the
+    // signal it raises at its default, as a shell would start the game).
+    Outcome Run(const std::string& before, const std::string& writable, const std::vector<std::string>& args,
+                rlim_t fileSize = RLIM_INFINITY, const std::string& environment = "") {
+        std::string command = before + "exec " + environment + " " + Quoted(PELLASTRA_EXECUTABLE) + " --assets " +
+                              Quoted(PELLASTRA_ASSET_DIR) + " --writable " + Quoted(writable);
         for (const std::string& arg : args) command += " " + Quoted(arg);
         command += " >" + Quoted((dir / "out").string()) + " 2>" + Quoted((dir / "err").string());
         Outcome run;
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = fileSize;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto disposition = std::signal(SIGXFSZ, SIG_DFL);
         const int raw = std::system(command.c_str());
+        std::signal(SIGXFSZ, disposition);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         run.out = ReadFile(dir / "out");
         run.err = ReadFile(dir / "err");
@@ -223,6 +240,36 @@ TEST_F(DesktopExecutable, APlayOfEveryModeFindsEveryAssetItLoads) {
             EXPECT_EQ(line.find("nothing read from"), std::string::npos) << "mode " << play.mode << ": " << line;
         }
     }
+}
+
+// A relative writable folder is the working folder's; one that cannot be made
+// or written to ends the start with status 2 and says so.
+TEST_F(DesktopExecutable, TheWritableFolderIsResolvedAndMustBeWritable) {
+    const Outcome relative = Run("cd " + Quoted(dir.string()) + " && ", "saves", {"--headless", "--frames", "3"});
+    ASSERT_EQ(relative.status, 0) << relative.err;
+    EXPECT_TRUE(fs::exists(dir / "saves" / "UUID"));
+    EXPECT_FALSE(fs::exists(fs::path(PELLASTRA_ASSET_DIR) / "saves"));
+
+    std::ofstream(dir / "file") << "a file, not a folder";
+    const Outcome blocked = Run("", (dir / "file" / "saves").string(), {"--headless", "--frames", "3"});
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_EQ(blocked.out, "");
+    EXPECT_NE(blocked.err.find("pellastra: cannot write to the folder " + (dir / "file" / "saves").string()),
+              std::string::npos)
+        << blocked.err;
+}
+
+// Past the file-size limit a save fails and the game goes on: the signal that
+// would end it is ignored, and the old file stays whole.
+TEST_F(DesktopExecutable, ASavePastTheFileSizeLimitFailsWithoutEndingTheGame) {
+    // Room for the identifier and the result line, not for the record or the log.
+    const std::string record = R"({"saveCount":4,"gold":1234})";
+    std::ofstream(dir / "writable" / "userInfo.json") << record;
+    const Outcome run = Run("", (dir / "writable").string(), {"--headless", "--autoplay", "--stage", "1"}, 150);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("result mode=0 stage=1 cleared=1"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFile(dir / "writable" / "userInfo.json"), record);
+    EXPECT_EQ(ReadFile(dir / "writable" / "UUID").size(), 12u);
 }
 
 TEST_F(DesktopExecutable, BadPlayOptionsExitWithStatusTwoAndSayWhy) {

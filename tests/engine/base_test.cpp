@@ -1,5 +1,9 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +13,21 @@
 #include "engine/base/ref_ptr.h"
 #include "engine/base/release_pool.h"
 #include "support/file_size_limit.h"
+
+// What this process flushed to disk, by path: fsync is taken over here to
+// note its argument, then does its work.
+std::vector<std::string>& Flushed() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+extern "C" int fsync(int fd) {
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    if (n > 0) Flushed().emplace_back(path, static_cast<size_t>(n));
+    static auto* const real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 namespace engine {
 namespace {
@@ -116,6 +135,8 @@ TEST_F(Files, ReadsBinaryWholeAndResolvesRelativeNames) {
     EXPECT_EQ(FileUtils::readString((dir / "blob").string()), bytes);
     EXPECT_TRUE(FileUtils::readData("absent").empty());
     EXPECT_TRUE(FileUtils::readData(".").empty());  // a directory reads as nothing
+    EXPECT_EQ(FileUtils::readString("blob", 3), bytes.substr(0, 3));
+    EXPECT_EQ(FileUtils::readString("blob", 100), bytes);
 }
 
 TEST_F(Files, WriteReplacesWholeAndLeavesNoTemporaryFile) {
@@ -124,6 +145,32 @@ TEST_F(Files, WriteReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(FileUtils::readString("f"), "second");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     EXPECT_FALSE(FileUtils::writeString("no/such/folder/f", "x"));
+}
+
+// The new text is on disk before it replaces the old file, and the folder
+// after the rename, so a power loss leaves the old file or the new one whole.
+TEST_F(Files, AWriteIsFlushedBeforeItReplacesTheFileAndItsFolderAfter) {
+    ASSERT_TRUE(FileUtils::writeString("f", "old"));
+    Flushed().clear();
+    ASSERT_TRUE(FileUtils::writeString("f", "new"));
+    const std::string folder = std::filesystem::canonical(dir).string();
+    ASSERT_EQ(Flushed().size(), 2u);
+    EXPECT_EQ(Flushed()[0].rfind(folder + "/f.tmp-", 0), 0u) << Flushed()[0];  // the temporary, not yet renamed
+    EXPECT_EQ(Flushed()[1], folder);
+}
+
+// The temporary files that killed writes left are removed when the writable
+// folder is set at start; nothing else is.
+TEST_F(Files, SettingTheWritableFolderRemovesTheTemporariesOfKilledWrites) {
+    const std::vector<std::string> stale = {"userInfo.json.tmp-Ab3dE9", "UUID.tmp-000000"};
+    const std::vector<std::string> kept = {"userInfo.json", "notes.tmp-12345", "a.tmp-1234567", "b.tmp-abc.de"};
+    for (const std::string& name : stale) std::ofstream(dir / name) << "partial";
+    for (const std::string& name : kept) std::ofstream(dir / name) << "kept";
+    std::filesystem::create_directory(dir / "c.tmp-abcdef");
+    ASSERT_TRUE(FileUtils::setWritablePath(dir.string()));
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "c.tmp-abcdef"));
 }
 
 TEST_F(Files, FailedWriteKeepsThePreviousFile) {
