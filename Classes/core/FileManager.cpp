@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "core/JsonText.h"
 #include "core/MyUtil.h"
+#include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 
 using engine::Bytes;
@@ -21,8 +22,12 @@ const char* const kHardFile = "hardwareInfo.json";
 const char* const kUUIDFile = "UUID";
 const char* const kTextTable = "GameData/text.json";
 
-// Only the first part of a record file is read; a real record is far smaller.
+// Only the first part of a file is read; real ones are far smaller.
 constexpr size_t kUserFileLimit = 65535;
+constexpr size_t kHardFileLimit = 65536;
+constexpr size_t kTextTableLimit = 4 * 1024 * 1024;
+// A map holds at most one block record per cell of the largest grid (26 x 26).
+constexpr size_t kMapRecordLimit = 26 * 26;
 
 int signedByte(const Bytes& b, size_t at) { return static_cast<int8_t>(b[at]); }
 int unsigned16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
@@ -69,11 +74,6 @@ void takeBool(const rapidjson::Value& object, const char* key, bool* field) {
     if (it != object.MemberEnd() && it->value.IsBool()) *field = it->value.GetBool();
 }
 
-bool parseObject(rapidjson::Document& doc, const std::string& text) {
-    doc.Parse(text.data(), text.size());
-    return !doc.HasParseError() && doc.IsObject();
-}
-
 }  // namespace
 
 // ---- level files ----------------------------------------------------------
@@ -96,8 +96,14 @@ std::string FileManager::StageFileName(int number) {
 MapFileData* FileManager::ReadMapFile(int type, int number) { return ReadMapFile(MapFileName(type, number)); }
 
 MapFileData* FileManager::ReadMapFile(std::string path) {
-    Bytes bytes = FileUtils::readData(path);
+    // One record past the limit tells that the file holds more.
+    Bytes bytes = FileUtils::readData(path, 4 + 4 * (kMapRecordLimit + 1));
     if (bytes.size() < 4) return nullptr;
+    if (bytes.size() >= 4 + 4 * (kMapRecordLimit + 1)) {
+        engine::log("FileManager: %s holds more than %zu block records; the rest are skipped", path.c_str(),
+                    kMapRecordLimit);
+        bytes.resize(4 + 4 * kMapRecordLimit);
+    }
     auto* data = new MapFileData();
     data->BossKind = signedByte(bytes, 0);
     data->BossHp = unsigned16(bytes, 1);
@@ -174,17 +180,16 @@ bool FileManager::WriteStageFile(std::string path, StageFileData* data) {
 
 UserInfo* FileManager::ReadUserFile() {
     // A missing file reads as no text, which is no JSON object either.
-    std::string text = FileUtils::readString(writable(kUserFile));
-    if (text.size() > kUserFileLimit) text.resize(kUserFileLimit);
+    std::string text = FileUtils::readString(writable(kUserFile), kUserFileLimit);
     rapidjson::Document doc;
-    if (!parseObject(doc, text)) return nullptr;
+    if (!ParseJsonObject(doc, text)) return nullptr;
     return ParseUserFile_ToInfo(text);
 }
 
 UserInfo* FileManager::ParseUserFile_ToInfo(std::string text) {
     auto* info = new UserInfo();
     rapidjson::Document doc;
-    if (!parseObject(doc, text)) return info;
+    if (!ParseJsonObject(doc, text)) return info;
     takeMember(doc, "saveCount", &info->saveCount);
     takeMember(doc, "gold", &info->gold);
     takeArray(doc, "itemList", info->itemList, 3);
@@ -252,9 +257,9 @@ bool FileManager::WriteUserFile(UserInfo* info) {
 bool FileManager::WriteUserFile(std::string text) { return FileUtils::writeString(writable(kUserFile), text); }
 
 HardwareInfo* FileManager::ReadHardFile() {
-    std::string text = FileUtils::readString(writable(kHardFile));
+    std::string text = FileUtils::readString(writable(kHardFile), kHardFileLimit);
     rapidjson::Document doc;
-    if (!parseObject(doc, text)) return nullptr;
+    if (!ParseJsonObject(doc, text)) return nullptr;
     auto* info = new HardwareInfo();
     takeBool(doc, "sound_bgm", &info->sound_bgm);
     takeBool(doc, "sound_eff", &info->sound_eff);
@@ -294,13 +299,13 @@ bool FileManager::WriteUUID(std::string uuid) { return FileUtils::writeString(wr
 // ---- the text table -------------------------------------------------------
 
 std::vector<std::string> FileManager::ReadText(std::string key) {
-    std::string text = FileUtils::readString(kTextTable);
+    std::string text = FileUtils::readString(kTextTable, kTextTableLimit);
     size_t end = text.rfind('}');
     if (end == std::string::npos) return {};
     text.resize(end + 1);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     rapidjson::Document doc;
-    if (!parseObject(doc, text)) return {};
+    if (!ParseJsonObject(doc, text)) return {};
     auto it = doc.FindMember(key.c_str());
     if (it == doc.MemberEnd() || !it->value.IsArray()) return {};
     std::vector<std::string> strings;

@@ -1,13 +1,17 @@
-// The functions the Java activity calls to answer the library. Each converts
-// its arguments and hands them to NetworkManager on the calling thread, which
-// must be the engine's main thread.
+// The functions the Java activity calls to answer the library. Each takes its
+// arguments out of the Java values on the calling thread, whole (a string
+// keeps every byte, a message array its length), and hands the reaction to
+// NetworkManager on the engine's thread: at once when called there, else at
+// the start of the next frame, since the host may call from any thread.
 
 #include <string>
+#include <utility>
 
 #include "core/NetworkManager.h"
+#include "engine/base/log.h"
 #include "engine/platform/jni_export.h"
 #include "engine/platform/jni_helper.h"
-#include "engine/base/log.h"
+#include "engine/scene/engine_thread.h"
 
 using engine::JniHelper;
 
@@ -15,58 +19,69 @@ namespace {
 
 NetworkManager* network() { return TemplateSingleton<NetworkManager>::GetInstance(); }
 
-// The text of a Java string, logged with the name of the callback it came through.
-std::string LoggedText(const char* callback, JNIEnv* env, jstring text) {
-    std::string value = JniHelper::toUTF8(env, text);
-    engine::log("%s : %s", callback, value.c_str());
-    return value;
-}
+// The text logged with the name of the callback it came through.
+void LogText(const char* callback, const std::string& text) { engine::log("%s : %s", callback, text.c_str()); }
 
 }  // namespace
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppName(JNIEnv* env, jobject, jstring name) {
-    network()->ReceiveAppName(LoggedText(__func__, env, name));
+    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, name)]() mutable {
+        LogText(callback, text);
+        network()->ReceiveAppName(std::move(text));
+    });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppVersion(JNIEnv* env, jobject,
                                                                                   jstring version) {
-    network()->ReceiveAppVersion(LoggedText(__func__, env, version));
+    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, version)]() mutable {
+        LogText(callback, text);
+        network()->ReceiveAppVersion(std::move(text));
+    });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayNation(JNIEnv* env, jobject,
                                                                                      jstring nation) {
-    network()->ReceiveNation(LoggedText(__func__, env, nation));
+    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, nation)]() mutable {
+        LogText(callback, text);
+        network()->ReceiveNation(std::move(text));
+    });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneCountryCode(JNIEnv*, jobject, jint code) {
-    network()->ReceiveContryCode(code);
+    engine::EngineThread::run([code] { network()->ReceiveContryCode(code); });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneLangageCode(JNIEnv*, jobject, jint index) {
-    network()->ReceiveLanguageCode(index);
+    engine::EngineThread::run([index] { network()->ReceiveLanguageCode(index); });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(JNIEnv* env, jobject,
                                                                                             jstring record) {
-    network()->ReceiveDataLoad(JniHelper::toUTF8(env, record).c_str());
+    engine::EngineThread::run([text = JniHelper::toUTF8(env, record)] { network()->ReceiveDataLoad(text); });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(JNIEnv* env, jobject,
                                                                                       jbyteArray message) {
-    engine::log("%s", __func__);
-    engine::HostBytes bytes = JniHelper::copyBytes(env, message, NetworkManager::kMessageMinBytes);
-    network()->ReceiveInterMsg(bytes.data());
+    engine::EngineThread::run(
+        [callback = __func__, bytes = JniHelper::copyBytes(env, message, NetworkManager::kMessageMinBytes)]() mutable {
+            engine::log("%s", callback);
+            network()->ReceiveInterMsg(bytes.data(), bytes.size());
+        });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneInappList(JNIEnv* env, jobject,
                                                                                  jstring prices) {
-    network()->ReceiveInappList(LoggedText(__func__, env, prices).c_str());
+    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, prices)] {
+        LogText(callback, text);
+        network()->ReceiveInappList(text);
+    });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayGameStart(JNIEnv* env, jobject,
                                                                                         jstring matchText,
                                                                                         jint mapNumber) {
-    std::string text = JniHelper::toUTF8(env, matchText);
-    engine::log("%s : %s %d", __func__, text.c_str(), static_cast<int>(mapNumber));
-    network()->ReceiveStartMulti(text, mapNumber);
+    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, matchText), mapNumber] {
+        engine::log("%s : %s %d", callback, text.c_str(), static_cast<int>(mapNumber));
+        network()->ReceiveStartMulti(text, mapNumber);
+    });
 }

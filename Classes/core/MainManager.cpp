@@ -39,11 +39,11 @@ bool isItem(int i) { return MyUtil::ContainInt(i, 0, 2); }
 bool isScoreSlot(int slot) { return MyUtil::ContainInt(slot, 0, 3); }
 bool isAdsKind(int kind) { return MyUtil::ContainInt(kind, 0, 4); }
 
-// Gold added to a stored amount stops at the ends of the int range instead of
-// wrapping round (the host may report any amount, a saved game hold any gold).
-void addGoldTo(int& gold, int n) {
-    gold = static_cast<int>(std::clamp<int64_t>(int64_t{gold} + n, INT32_MIN, INT32_MAX));
-}
+// Sums of stored counters stop at the ends of the int range instead of
+// wrapping round: the host may report any amount, and a damaged or crafted
+// record may hold any count, time or score.
+int saturated(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+void addTo(int& counter, int64_t n) { counter = saturated(counter + n); }
 
 }  // namespace
 
@@ -122,7 +122,7 @@ UserInfo* MainManager::GetUser() { return userInfo; }
 
 bool MainManager::WriteUserInfo(bool cloud, bool report) {
     if (!userInfo) return false;
-    userInfo->saveCount += 1;
+    addTo(userInfo->saveCount, 1);
     bool written = files()->WriteUserFile(userInfo);
     if (cloud) network()->SendGooglePlaySave();
     if (report) {
@@ -167,7 +167,7 @@ void MainManager::CheckLeaderboard() {
 int MainManager::GetGold() { return userInfo ? userInfo->gold : 0; }
 
 void MainManager::AddGold(int n) {
-    if (userInfo) addGoldTo(userInfo->gold, n);
+    if (userInfo) addTo(userInfo->gold, n);
 }
 
 bool MainManager::UseGold(int n) {
@@ -179,7 +179,7 @@ bool MainManager::UseGold(int n) {
 
 bool MainManager::BuyGold(int pack) {
     if (!userInfo || !MyUtil::ContainInt(pack, 0, 5)) return false;
-    addGoldTo(userInfo->gold, meta()->goldPackList[static_cast<size_t>(pack)].first);
+    addTo(userInfo->gold, meta()->goldPackList[static_cast<size_t>(pack)].first);
     WriteUserInfo(true, true);
     return true;
 }
@@ -192,10 +192,10 @@ int MainManager::GetItem(int i) {
         // The auto wall recharges one unit per period while the player has none.
         int32_t now = Now();
         if (userInfo->autoItemChargeEndTime == 0) {
-            userInfo->autoItemChargeEndTime = now + meta()->autoItemChargeTime;
+            userInfo->autoItemChargeEndTime = saturated(int64_t{now} + meta()->autoItemChargeTime);
             WriteUserInfo(false, false);
         } else if (userInfo->autoItemChargeEndTime < now) {
-            userInfo->itemList[1] += 1;
+            addTo(userInfo->itemList[1], 1);
             userInfo->autoItemChargeEndTime = 0;
             WriteUserInfo(false, false);
         }
@@ -204,14 +204,15 @@ int MainManager::GetItem(int i) {
 }
 
 void MainManager::AddItem(int i, int n) {
-    if (userInfo && isItem(i)) userInfo->itemList[i] += n;
+    if (userInfo && isItem(i)) addTo(userInfo->itemList[i], n);
 }
 
 bool MainManager::UseItem(int i) {
     if (!userInfo || !isItem(i) || userInfo->itemList[i] < 1) return false;
     userInfo->itemList[i] -= 1;
-    userInfo->itemUseList[i] += 1;
-    if (i == 1 && userInfo->itemList[1] == 0) userInfo->autoItemChargeEndTime = Now() + meta()->autoItemChargeTime;
+    addTo(userInfo->itemUseList[i], 1);
+    if (i == 1 && userInfo->itemList[1] == 0)
+        userInfo->autoItemChargeEndTime = saturated(int64_t{Now()} + meta()->autoItemChargeTime);
     WriteUserInfo(false, false);
     return true;
 }
@@ -223,12 +224,14 @@ bool MainManager::BuyItem(int bundle, bool inGame) {
     if (inGame) price = static_cast<int>(static_cast<float>(price) * 1.5f);
     if (userInfo->gold < price) return false;
     userInfo->gold -= price;
-    for (int i = 0; i < 3; ++i) userInfo->itemList[i] += pack.first[static_cast<size_t>(i)];
+    for (int i = 0; i < 3; ++i) addTo(userInfo->itemList[i], pack.first[static_cast<size_t>(i)]);
     WriteUserInfo(false, false);
     return true;
 }
 
-int MainManager::GetRemainAutoItem() { return userInfo ? userInfo->autoItemChargeEndTime - Now() : 0; }
+int MainManager::GetRemainAutoItem() {
+    return userInfo ? saturated(int64_t{userInfo->autoItemChargeEndTime} - Now()) : 0;
+}
 
 // ---- stars, stages and scores ---------------------------------------------------
 
@@ -237,7 +240,7 @@ void MainManager::SetStar(int index, int stars) {
     std::vector<int>& list = userInfo->starList;
     if (list.size() <= static_cast<size_t>(index)) list.resize(static_cast<size_t>(index) + 1, 0);
     if (stars > list[static_cast<size_t>(index)]) list[static_cast<size_t>(index)] = stars;
-    if (stars >= 0) userInfo->stageClearCount += 1;
+    if (stars >= 0) addTo(userInfo->stageClearCount, 1);
     WriteUserInfo(false, false);
 }
 
@@ -251,7 +254,7 @@ int MainManager::GetTotalStar() {
     int total = 0;
     for (int stars : userInfo->starList) {
         if (stars < 0) break;
-        total += stars;
+        addTo(total, stars);
     }
     return total;
 }
@@ -306,7 +309,7 @@ bool MainManager::SetScore(int slot, int v) {
     return true;
 }
 
-bool MainManager::AddScore(int slot, int n) { return SetScore(slot, GetScore(slot) + n); }
+bool MainManager::AddScore(int slot, int n) { return SetScore(slot, saturated(int64_t{GetScore(slot)} + n)); }
 
 // ---- daily attendance -------------------------------------------------------------
 
@@ -332,8 +335,8 @@ void MainManager::SetData_NewDay() {
     // A day index outside the week (a damaged record) starts the week again.
     day = last + 1 == today && MyUtil::ContainInt(day, 0, 6) ? (day + 1) % 7 : 0;
     const int* reward = meta()->everydayRewards[day];
-    addGoldTo(userInfo->gold, reward[0]);
-    for (int j = 0; j < 3; ++j) userInfo->itemList[j] += reward[j + 1];
+    addTo(userInfo->gold, reward[0]);
+    for (int j = 0; j < 3; ++j) addTo(userInfo->itemList[j], reward[j + 1]);
     userInfo->lastAccessEventTime = now;
     WriteUserInfo(false, false);
 }

@@ -127,8 +127,10 @@ void NetworkManager::ReceiveBuyGold(int pack) { mainManager()->BuyGold(pack); }
 
 void NetworkManager::ReceiveSafeareaScale(engine::Vec2 scale) { mainManager()->safeareaScale = scale; }
 
-void NetworkManager::ReceiveInappList(const char* text) {
-    std::string rest = text ? text : "";
+void NetworkManager::ReceiveInappList(const char* text) { ReceiveInappList(std::string(text ? text : "")); }
+
+void NetworkManager::ReceiveInappList(const std::string& text) {
+    std::string rest = text;
     for (int i = 0; !rest.empty() && i < 6; ++i) {
         const size_t bar = rest.find('|');
         if (bar == std::string::npos) {
@@ -142,14 +144,19 @@ void NetworkManager::ReceiveInappList(const char* text) {
 
 // ---- saved games --------------------------------------------------------------
 
-void NetworkManager::ReceiveDataLoad(const char* text) {
-    std::string received = text ? text : "";
-    if (!recordLoaded) {
-        engine::log("NetworkManager: saved game held until start-up has read the record");
-        heldMessages.push_back({true, std::move(received), {}});
-        return;
+void NetworkManager::ReceiveDataLoad(const char* text) { ReceiveDataLoad(std::string(text ? text : "")); }
+
+void NetworkManager::ReceiveDataLoad(const std::string& received) {
+    std::unique_ptr<UserInfo> loaded;
+    // Too long to be a player's file: refused at once, held or not.
+    if (received.size() <= kSavedGameMaxBytes) {
+        if (!RecordRead()) {
+            if (Hold({true, received, {}}))
+                engine::log("NetworkManager: saved game held until start-up has read the record");
+            return;
+        }
+        loaded = ParseSavedGame(received);
     }
-    std::unique_ptr<UserInfo> loaded = ParseSavedGame(received);
     if (!loaded) {
         engine::log("NetworkManager: the saved game (%zu bytes) is not a player record; ignored",
                     received.size());
@@ -183,12 +190,17 @@ void NetworkManager::ReloadUserInfo() {
 
 // ---- the platform message -------------------------------------------------------
 
-void NetworkManager::ReceiveInterMsg(signed char* message) {
+void NetworkManager::ReceiveInterMsg(signed char* message) { ReceiveInterMsg(message, kMessageMinBytes); }
+
+void NetworkManager::ReceiveInterMsg(signed char* message, size_t length) {
     if (!message) return;
     engine::log("NetworkManager::ReceiveGooglePlayMsg = %c, %c", message[0], message[1]);
-    if (!recordLoaded && ChangesRecord(message[0])) {
-        engine::log("NetworkManager: message %c held until start-up has read the record", message[0]);
-        heldMessages.push_back({false, {}, std::vector<signed char>(message, message + kMessageMinBytes)});
+    if (!RecordRead() && ChangesRecord(message[0])) {
+        // Kept whole, and at least as long as a platform message.
+        std::vector<signed char> bytes(message, message + length);
+        if (bytes.size() < kMessageMinBytes) bytes.resize(kMessageMinBytes, 0);
+        if (Hold({false, {}, std::move(bytes)}))
+            engine::log("NetworkManager: message %c held until start-up has read the record", message[0]);
         return;
     }
     ActOnMessage(message);
@@ -289,15 +301,31 @@ void NetworkManager::DeliverToCallbacks(signed char* message) {
 
 // ---- start-up -----------------------------------------------------------------------
 
+bool NetworkManager::RecordRead() const { return mainManager()->isReady; }
+
+bool NetworkManager::Hold(HeldMessage message) {
+    const size_t size = message.text.size() + message.bytes.size();
+    if (heldMessages.size() >= kHeldMessagesMax || size > kHeldBytesMax - heldBytes) {
+        if (message.savedGame)
+            engine::log("NetworkManager: too much is held until start-up; the saved game is dropped");
+        else
+            engine::log("NetworkManager: too much is held until start-up; message %c is dropped", message.bytes[0]);
+        return false;
+    }
+    heldBytes += size;
+    heldMessages.push_back(std::move(message));
+    return true;
+}
+
 void NetworkManager::ReplayHeldMessages() {
-    recordLoaded = true;
     std::vector<HeldMessage> held = std::move(heldMessages);
     heldMessages.clear();
+    heldBytes = 0;
     for (HeldMessage& message : held) {
         if (message.savedGame) {
-            ReceiveDataLoad(message.text.c_str());
+            ReceiveDataLoad(message.text);
         } else {
-            ReceiveInterMsg(message.bytes.data());
+            ReceiveInterMsg(message.bytes.data(), message.bytes.size());
         }
     }
 }

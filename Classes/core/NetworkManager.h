@@ -28,6 +28,10 @@ public:
     static constexpr size_t kMessageMinBytes = 32;
     // The largest saved game accepted from the host (the size the player's file is read with).
     static constexpr size_t kSavedGameMaxBytes = 65535;
+    // Messages held until start-up has read the player's record: at most this
+    // many, and this many bytes in all; past either bound one is logged and dropped.
+    static constexpr size_t kHeldMessagesMax = 64;
+    static constexpr size_t kHeldBytesMax = 256 * 1024;
 
     // Receives the platform message; it lives only for the call.
     using RefreshCallback = std::function<void(signed char*)>;
@@ -83,12 +87,17 @@ public:
     void ReceiveContryCode(int code);
     // Indices outside 0..15 are logged and ignored.
     void ReceiveLanguageCode(int index);
-    // A saved game from the host's game service ("" for none).
+    // A saved game from the host's game service ("" for none). The string
+    // form keeps every byte: a text holding a NUL is no record.
     void ReceiveDataLoad(const char* text);
-    // The platform message: at least kMessageMinBytes bytes, byte 0 names the event.
+    void ReceiveDataLoad(const std::string& text);
+    // The platform message: at least kMessageMinBytes bytes, byte 0 names the
+    // event; `length` says how many the buffer holds (a longer one is kept whole).
     void ReceiveInterMsg(signed char* message);
+    void ReceiveInterMsg(signed char* message, size_t length);
     // "price 0|price 1|...": the price texts of the gold packs in pack order.
     void ReceiveInappList(const char* text);
+    void ReceiveInappList(const std::string& text);
     // The start of a versus match on normal map mapNumber.
     void ReceiveStartMulti(std::string matchText, int mapNumber);
     // Back to the scene's own layers, dropping the popups over them.
@@ -103,7 +112,8 @@ public:
     void PopRefreshCallback(engine::Ref* owner);
 
     // The end of start-up: the player's record has been read, so the messages
-    // that change it and were held until now are acted on, in order.
+    // that change it and were held until now are acted on, in order. Until
+    // start-up is ready (MainManager::isReady) such messages are held.
     void ReplayHeldMessages();
 
     bool isSignedIn = false;
@@ -123,9 +133,12 @@ private:
     void ActOnMessage(signed char* message);
     void DeliverToCallbacks(signed char* message);
     void ReloadUserInfo();
+    bool RecordRead() const;
+    // Holds the message for the replay; false (logged) past the bounds.
+    bool Hold(HeldMessage message);
 
-    bool recordLoaded = false;
     std::vector<HeldMessage> heldMessages;
+    size_t heldBytes = 0;
     // Which registration each owner's entry is, so that delivery skips an
     // owner removed (or replaced at the same address) while it runs.
     std::map<engine::Ref*, uint64_t> registrations;

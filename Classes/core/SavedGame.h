@@ -8,5 +8,5 @@
 #include "core/UserInfo.h"
 
 // The record the text holds; null when the text is longer than the player's
-// file is read (65,535 bytes) or is not a JSON object.
+// file is read (65,535 bytes) or is not a JSON object (a NUL in it included).
 std::unique_ptr<UserInfo> ParseSavedGame(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "core/FileManager.h"
 #include "core_fixture.h"
+#include "engine/headless/log_capture.h"
 
 namespace coretest {
 namespace {
@@ -64,10 +65,18 @@ TEST_F(LevelFiles, MapFileLengthsAndSignedFields) {
         {"header only", Bytes("\x01\x00\x00\x00", 4), true, 0},
         {"partial record", Bytes("\x01\x00\x00\x00\x01\x02\x03", 7), true, 0},
         {"two records and three bytes", Bytes(4 + 8 + 3, '\x01'), true, 2},
+        // At most one record per cell of the largest grid (26 x 26) is read.
+        {"a record per cell", Bytes(4 + 4 * 676, '\x01'), true, 676},
+        {"1,000 records on one cell", Bytes(4 + 4 * 1000, '\x01'), true, 676},
+        {"100,000 records", Bytes(4 + 4 * 100000, '\x01'), true, 676},
     };
     for (const Case& c : cases) {
         put(assets / "mapData/N_00001", c.bytes);
+        engine::testing::LogCapture log;
         std::unique_ptr<MapFileData> map(files()->ReadMapFile(MapType::Normal, 1));
+        EXPECT_EQ(log.count("FileManager: mapData/N_00001 holds more than 676 block records; the rest are skipped"),
+                  c.bytes.size() > 4 + 4 * 676 ? 1u : 0u)
+            << c.what;
         ASSERT_EQ(map != nullptr, c.readable) << c.what;
         if (map) {
             EXPECT_EQ(map->cellX.size(), c.records) << c.what;

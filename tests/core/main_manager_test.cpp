@@ -236,6 +236,51 @@ TEST_F(MainManagerRules, AttendanceFollowsUtcDays) {
     EXPECT_EQ(mm->GetEverydayEventIndex(), 0);
 }
 
+// A damaged or crafted record may hold any count: every sum stops at the ends
+// of the int range instead of wrapping round.
+TEST_F(MainManagerRules, StoredCountersStopAtTheEndsOfTheIntRange) {
+    constexpr int kMax = INT32_MAX;
+    const std::string m = std::to_string(kMax);
+    put(writable / "userInfo.json", "{\"saveCount\":" + m + ",\"gold\":" + m + ",\"itemList\":[" + m + ",1," + m +
+                                        "],\"itemUseList\":[" + m + "," + m + "," + m + "],\"score\":[0," + m +
+                                        ",0,0],\"stageClearCount\":" + m + ",\"starList\":[" + m + "," + m + ",3]}");
+    load();
+    ASSERT_TRUE(mm->WriteUserInfo(false, false));
+    EXPECT_EQ(user().saveCount, kMax);
+    EXPECT_EQ(saved(), kMax);
+
+    mm->AddItem(0, 5);
+    EXPECT_EQ(user().itemList[0], kMax);
+    ASSERT_TRUE(mm->BuyItem(4, false));  // 4 of items 0 and 2
+    EXPECT_EQ(user().itemList[0], kMax);
+    EXPECT_EQ(user().itemList[2], kMax);
+    ASSERT_TRUE(mm->UseItem(2));
+    EXPECT_EQ(user().itemUseList[2], kMax);
+    EXPECT_EQ(user().itemList[2], kMax - 1);
+
+    mm->SetStar(5, 2);
+    EXPECT_EQ(user().stageClearCount, kMax);
+    EXPECT_EQ(mm->GetTotalStar(), kMax);
+    EXPECT_FALSE(mm->AddScore(1, 5));
+    EXPECT_EQ(mm->GetScore(1), kMax);
+
+    // The attendance grant of day 1 (one side-shot item) on a full count.
+    user().lastAccessEventTime = static_cast<int32_t>(kStart - kDay);
+    user().everydayEventIndex = 0;
+    ASSERT_TRUE(mm->EventNewDay());
+    EXPECT_EQ(mm->GetEverydayEventIndex(), 1);
+    EXPECT_EQ(user().itemList[0], kMax);
+
+    // Recharge times: one set at the end of the range, one read from a record at its start.
+    clock.setUnixSeconds(kMax - 100);
+    ASSERT_TRUE(mm->UseItem(1));  // the last auto wall: its recharge starts
+    EXPECT_EQ(user().autoItemChargeEndTime, kMax);
+    EXPECT_EQ(mm->GetRemainAutoItem(), 100);
+    user().autoItemChargeEndTime = INT32_MIN;
+    EXPECT_EQ(mm->GetRemainAutoItem(), INT32_MIN);
+    EXPECT_EQ(mm->GetItem(1), 1);  // long due
+}
+
 TEST_F(MainManagerRules, StarsStagesAndScores) {
     load();
     mm->SetStar(9, 2);

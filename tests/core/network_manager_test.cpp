@@ -40,6 +40,10 @@ protected:
         previousSink = engine::setLogSink([this](const engine::LogLine& line) { lines.push_back(line.text); });
     }
     void TearDown() override {
+        // Each test leaves the bridge as a launch finds it: no callback left
+        // registered, the online flags down.
+        EXPECT_TRUE(net->refreshCallbacks.empty());
+        net->isSignedIn = net->isDisconnected = net->isMyRematch = net->isEnemyRematch = false;
         engine::random::setSource(nullptr);
         engine::setLogSink(previousSink);
         CoreTest::TearDown();
@@ -56,9 +60,8 @@ protected:
         Message message = PlatformMessage(bytes);
         net->ReceiveInterMsg(message.data());
     }
-    bool Logged(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    bool Logged(const std::string& line) const { return TimesLogged(line) > 0; }
+    long TimesLogged(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
     std::string Upload(UserInfo* user) { return "42:" + files->ParseUserFile_ToStr(user); }
 
     HostLog host;
@@ -215,6 +218,7 @@ TEST_F(Network, RematchStartsOnceBothAsked) {
 }
 
 TEST_F(Network, SignInReportsOnlyOnceStartedUp) {
+    mm->isReady = false;  // start-up has not run yet
     Receive({'p', 1});
     EXPECT_TRUE(net->isSignedIn);
     EXPECT_TRUE(Logged("Sign In"));
@@ -280,6 +284,7 @@ TEST_F(Network, CallbacksRunInOwnerOrderAndTheFirstPushStays) {
     Receive({'Q'});
     EXPECT_EQ(order, (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(net->refreshCallbacks.size(), 3u);
+    for (Owner& owner : owners) net->PopRefreshCallback(&owner);
 }
 
 TEST_F(Network, AnOwnerRemovedDuringDeliveryIsNotCalled) {
@@ -301,6 +306,7 @@ TEST_F(Network, AnOwnerRemovedDuringDeliveryIsNotCalled) {
     order.clear();
     Receive({'Q'});
     EXPECT_EQ(order, (std::vector<int>{10, 3}));
+    for (Owner& owner : owners) net->PopRefreshCallback(&owner);
 }
 
 // ---- saved games ----------------------------------------------------------------------------
@@ -393,6 +399,7 @@ TEST_F(Network, ASavedGameThatCannotBeStoredIsTakenInMemoryAndNothingOlderIsUplo
 // ---- before start-up -------------------------------------------------------------------------
 
 TEST_F(Network, RecordMessagesBeforeStartUpWaitAndReplayInOrderAtItsEnd) {
+    mm->isReady = false;  // start-up has not run yet
     put(writable / "userInfo.json", "{\"saveCount\":5,\"gold\":100}");
     Receive({'w', 0, 0, 0x03, 0xE8});  // 1000 gold
     Receive({'z', 0});
@@ -420,6 +427,57 @@ TEST_F(Network, RecordMessagesBeforeStartUpWaitAndReplayInOrderAtItsEnd) {
     // Held once only: a second start-up step replays nothing.
     host.clear();
     net->ReplayHeldMessages();
+    EXPECT_TRUE(host.sent().empty());
+}
+
+// Held until start-up, a message keeps all its bytes, a saved game longer than
+// the player's file is refused at once, and what is held stays within its
+// bounds of count and bytes.
+TEST_F(Network, MessagesHeldBeforeStartUpAreWholeAndBounded) {
+    mm->isReady = false;  // start-up has not run yet
+    put(writable / "userInfo.json", "{\"saveCount\":5,\"gold\":100}");
+    Message longGold = PlatformMessage({'w', 0, 0, 0x03, 0xE8});  // 1000 gold
+    longGold.resize(100);
+    for (size_t i = NetworkManager::kMessageMinBytes; i < longGold.size(); ++i) longGold[i] = static_cast<signed char>(i);
+    net->ReceiveInterMsg(longGold.data(), longGold.size());
+
+    net->ReceiveDataLoad(std::string(NetworkManager::kSavedGameMaxBytes + 1, ' '));
+    EXPECT_TRUE(Logged("NetworkManager: the saved game (65536 bytes) is not a player record; ignored"));
+    std::string older = "{\"saveCount\":3}";
+    older.resize(NetworkManager::kSavedGameMaxBytes, ' ');
+    for (int i = 0; i < 4; ++i) net->ReceiveDataLoad(older);  // the fourth passes the byte bound
+    EXPECT_EQ(TimesLogged("NetworkManager: saved game held until start-up has read the record"), 3);
+    EXPECT_EQ(TimesLogged("NetworkManager: too much is held until start-up; the saved game is dropped"), 1);
+    for (size_t i = 0; i < NetworkManager::kHeldMessagesMax; ++i) Receive({'y'});
+    EXPECT_EQ(TimesLogged("NetworkManager: too much is held until start-up; message y is dropped"), 4);
+
+    Owner menu;
+    Message seen;
+    net->PushRefreshCallback(&menu, [&](signed char* m) {
+        if (m[0] == 'w') seen.assign(m, m + longGold.size());
+    });
+    ASSERT_TRUE(mm->Init());
+    net->PopRefreshCallback(&menu);
+    EXPECT_EQ(seen, longGold);
+    const int rewardGold = TemplateSingleton<MetaInfo>::GetInstance()->rewardAdGold;
+    EXPECT_EQ(mm->GetGold(), 100 + 1000 + rewardGold * static_cast<int>(NetworkManager::kHeldMessagesMax - 4));
+}
+
+// The save counter never wraps round: after a received save at the top of its
+// range the later saves stay there, and no save counts as newer than it.
+TEST_F(Network, ASavedGameAtTheLargestCounterStaysNewest) {
+    Start("{\"saveCount\":10,\"gold\":1000}");
+    const std::string top = "{\"saveCount\":2147483647,\"gold\":777}";
+    net->ReceiveDataLoad(top.c_str());
+    ASSERT_EQ(mm->GetGold(), 777);
+    ASSERT_TRUE(mm->WriteUserInfo(false, false));
+    EXPECT_EQ(mm->GetUser()->saveCount, INT32_MAX);
+    const std::string file = get(writable / "userInfo.json");
+    host.clear();
+    for (const char* received : {"{}", "{\"saveCount\":-2147483648,\"gold\":1}", top.c_str()})
+        net->ReceiveDataLoad(received);
+    EXPECT_EQ(mm->GetGold(), 777);
+    EXPECT_EQ(get(writable / "userInfo.json"), file);
     EXPECT_TRUE(host.sent().empty());
 }
 

@@ -1,6 +1,7 @@
 #include <climits>
 #include <string>
 
+#include "core/AppDelegate.h"
 #include "core/NetworkManager.h"
 #include "core_fixture.h"
 #include "engine/actions/action_basic.h"
@@ -24,6 +25,8 @@ protected:
         engine::testing::HarnessOptions options;
         options.resourceRoot = assets.string();
         options.writablePath = writable.string();
+        // A delegate of its own, launched afresh whatever ran before in this process.
+        options.makeApplication = [] { return std::make_unique<AppDelegate>(); };
         harness = std::make_unique<engine::testing::Harness>(options);
         ASSERT_TRUE(harness->launch());
         harness->step();

@@ -1,8 +1,10 @@
 #include <memory>
 
 #include "core/FileManager.h"
+#include "core/SavedGame.h"
 #include "core/TextManager.h"
 #include "core_fixture.h"
+#include "support/small_stack.h"
 
 namespace coretest {
 namespace {
@@ -98,6 +100,35 @@ TEST_F(PlayerFiles, UnreadableRecordFileCountsAsAbsent) {
     EXPECT_EQ(info->gold, 5);
     EXPECT_EQ(info->itemList[0], 2);
     EXPECT_EQ(info->saveCount, 0);
+}
+
+// Every reader of outside JSON, on a thread with an Android thread's stack:
+// no depth of nesting runs it out of stack. Nesting that closes is read as
+// JSON; nesting that does not is unreadable.
+TEST_F(PlayerFiles, AnyDepthOfNestingIsReadOnASmallStack) {
+    const std::string open(300000, '[');
+    const std::string deepRecord = R"({"gold":5,"deep":)" + std::string(30000, '[') + std::string(30000, ']') + "}";
+    const std::string openRecord(65535, '[');
+    testsupport::OnSmallStack(testsupport::kAndroidThreadStack, [&] {
+        put(writable / "userInfo.json", openRecord);
+        EXPECT_EQ(files()->ReadUserFile(), nullptr);
+        put(writable / "userInfo.json", deepRecord);
+        std::unique_ptr<UserInfo> read(files()->ReadUserFile());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->gold, 5);
+
+        std::unique_ptr<UserInfo> parsed(files()->ParseUserFile_ToInfo(openRecord));
+        EXPECT_EQ(parsed->gold, 20000);
+        EXPECT_EQ(ParseSavedGame(openRecord), nullptr);
+        std::unique_ptr<UserInfo> saved = ParseSavedGame(deepRecord);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->gold, 5);
+
+        put(writable / "hardwareInfo.json", open);
+        EXPECT_EQ(files()->ReadHardFile(), nullptr);
+        put(assets / "GameData/text.json", "\xEF\xBB\xBF{\"en\":" + open + "}");
+        EXPECT_TRUE(files()->ReadText("en").empty());
+    });
 }
 
 TEST_F(PlayerFiles, SettingsFile) {

@@ -8,6 +8,7 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -16,13 +17,16 @@
 
 #include "core/FileManager.h"
 #include "core/MainManager.h"
+#include "core/MetaInfo.h"
 #include "core/NetworkManager.h"
 #include "core/core_fixture.h"
 #include "core/sender_table.h"
 #include "frontend/GdprManager.h"
-#include "engine/platform/jni_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/ref.h"
+#include "engine/platform/jni_helper.h"
+#include "engine/scene/director.h"
 
 // The VM takes SIGSEGV for its own null checks and keeps memory to the end.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
@@ -33,6 +37,7 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppName(JNIEnv*, jobject, jstring);
 JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(JNIEnv*, jobject, jstring);
 JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(JNIEnv*, jobject, jbyteArray);
+JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneInappList(JNIEnv*, jobject, jstring);
 }
 
 namespace coretest {
@@ -170,6 +175,13 @@ Sent TakeHostCalls() {
 jstring JavaString(JNIEnv* env, const std::u16string& text) {
     return env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
 }
+// The whole literal, NUL characters included.
+template <size_t N>
+std::u16string Whole(const char16_t (&text)[N]) {
+    return std::u16string(text, N - 1);
+}
+
+struct Owner : engine::Ref {};
 
 class JvmBridge : public CoreTest {
 protected:
@@ -224,6 +236,21 @@ TEST_F(JvmBridge, TheCallbacksActOnWhatTheVmHandsThemAfterStartUp) {
     EXPECT_EQ(mm->GetGold(), 7);
     EXPECT_EQ(TakeHostCalls(), Sent{"42:" + files->ParseUserFile_ToStr(mm->GetUser())});
 
+    // A NUL character makes a saved game no record, whatever comes before it;
+    // in the price list it stays inside its price.
+    const std::string stored = get(writable / "userInfo.json");
+    jstring cut = JavaString(env, Whole(u"{\"saveCount\":20,\"gold\":1}\0junk"));
+    Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(env, nullptr, cut);
+    env->DeleteLocalRef(cut);
+    EXPECT_EQ(mm->GetGold(), 7);
+    EXPECT_EQ(get(writable / "userInfo.json"), stored);
+    EXPECT_EQ(TakeHostCalls(), Sent{});
+    jstring prices = JavaString(env, Whole(u"$0.99\0x|$1.99"));
+    Java_com_tarvelo_pellastra_pellastra_doneInappList(env, nullptr, prices);
+    env->DeleteLocalRef(prices);
+    EXPECT_EQ(mm->inappList[0], std::string("$0.99\0x", 7));
+    EXPECT_EQ(mm->inappList[1], "$1.99");
+
     // A gold message in a Java array shorter than a platform message.
     const jbyte gold[] = {'w', 0, 0, 0x0B, static_cast<jbyte>(0xB8)};
     jbyteArray message = env->NewByteArray(5);
@@ -243,6 +270,59 @@ TEST_F(JvmBridge, TheCallbacksActOnWhatTheVmHandsThemAfterStartUp) {
     Java_com_tarvelo_pellastra_pellastra_doneAppName(env, nullptr, name);
     env->DeleteLocalRef(name);
     EXPECT_EQ(mm->appName, std::string("a\0b\xF0\x9F\x98\x80", 7));
+}
+
+// The host may call from any of its threads: a call made off the engine's
+// thread acts on that thread at the start of its next frame, never on the
+// caller's, and nothing is lost however many threads call at once.
+TEST_F(JvmBridge, CallsFromManyJavaThreadsActOnTheEngineThread) {
+    put(writable / "userInfo.json", "{\"saveCount\":3,\"gold\":0}");
+    ASSERT_TRUE(mm->Init());
+    TakeHostCalls();
+    engine::Director& director = engine::Director::instance();
+    director.reset();
+    director.frame(1.f / 60);  // this thread runs the frames
+    const std::thread::id engineThread = std::this_thread::get_id();
+    Owner menu;
+    std::vector<std::thread::id> actedOn;
+    net->PushRefreshCallback(&menu, [&](signed char*) { actedOn.push_back(std::this_thread::get_id()); });
+
+    constexpr int kThreads = 8;
+    constexpr int kCalls = 40;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < kThreads; ++t) {
+        hosts.emplace_back([&finished] {
+            JNIEnv* own = JniHelper::getEnv();
+            const jbyte reward[] = {'y'};
+            for (int i = 0; i < kCalls; ++i) {
+                jbyteArray message = own->NewByteArray(1);
+                own->SetByteArrayRegion(message, 0, 1, reward);
+                Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(own, nullptr, message);  // 3000 gold
+                own->DeleteLocalRef(message);
+                jstring older = own->NewStringUTF("{\"saveCount\":1,\"gold\":5}");
+                Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(own, nullptr, older);  // ignored
+                own->DeleteLocalRef(older);
+                jstring prices = own->NewStringUTF("$1|$2");
+                Java_com_tarvelo_pellastra_pellastra_doneInappList(own, nullptr, prices);
+                own->DeleteLocalRef(prices);
+            }
+            ++finished;
+        });
+    }
+    while (finished < kThreads) director.frame(1.f / 60);
+    for (std::thread& host : hosts) host.join();
+    director.frame(1.f / 60);
+    net->PopRefreshCallback(&menu);
+    director.reset();
+
+    const int rewardGold = TemplateSingleton<MetaInfo>::GetInstance()->rewardAdGold;
+    EXPECT_EQ(mm->GetGold(), kThreads * kCalls * rewardGold);
+    EXPECT_EQ(mm->GetUser()->saveCount, 3 + kThreads * kCalls);
+    EXPECT_EQ(mm->inappList[1], "$2");
+    ASSERT_EQ(actedOn.size(), static_cast<size_t>(kThreads * kCalls));
+    EXPECT_TRUE(std::all_of(actedOn.begin(), actedOn.end(), [&](std::thread::id id) { return id == engineThread; }));
+    EXPECT_EQ(TakeHostCalls().size(), static_cast<size_t>(kThreads * kCalls));  // one upload per reward
 }
 
 TEST_F(JvmBridge, TheHelperRecoversFromEveryJavaFault) {
