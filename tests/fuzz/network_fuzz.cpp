@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (savedGame) {
         const std::string text(reinterpret_cast<const char*>(data), size);
         ParseSavedGame(text);
-        network->ReceiveDataLoad(text.c_str());
+        network->ReceiveDataLoad(text);
     } else {
         std::vector<signed char> message(std::max(size, NetworkManager::kMessageMinBytes), 0);
         std::copy(data, data + size, message.begin());
-        network->ReceiveInterMsg(message.data());
+        network->ReceiveInterMsg(message.data(), message.size());
     }
     return 0;
 }
