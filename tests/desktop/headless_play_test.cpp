@@ -265,7 +265,8 @@ TEST_F(DesktopExecutable, ASavePastTheFileSizeLimitFailsWithoutEndingTheGame) {
     // Room for the identifier and the result line, not for the record or the log.
     const std::string record = R"({"saveCount":4,"gold":1234})";
     std::ofstream(dir / "writable" / "userInfo.json") << record;
-    const Outcome run = Run("", (dir / "writable").string(), {"--headless", "--autoplay", "--stage", "1"}, 150);
+    const Outcome run =
+        Run("", (dir / "writable").string(), {"--headless", "--autoplay", "--mode", "0", "--stage", "1"}, 150);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("result mode=0 stage=1 cleared=1"), std::string::npos) << run.out;
     EXPECT_EQ(ReadFile(dir / "writable" / "userInfo.json"), record);
