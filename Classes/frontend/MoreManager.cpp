@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -50,12 +51,17 @@ std::string TextOf(const Json::Value& object, const char* key) {
     return value && value->isString() ? value->asString() : kEmpty;
 }
 
-// "RATE": an integer clamped to 0..100, else 10.
+// "RATE": a whole number clamped to 0..100, however large (an integer too
+// large for 64 bits reads as a real); a fraction or another type reads as 10.
 int16_t RateOf(const Json::Value& root) {
     const Json::Value* value = root.find("RATE", "RATE" + 4);
     if (!value) return 10;
     if (value->isInt64()) return static_cast<int16_t>(std::clamp<Json::Int64>(value->asInt64(), 0, 100));
     if (value->isUInt64()) return 100;
+    if (value->isDouble()) {
+        const double rate = value->asDouble();
+        if (std::isfinite(rate) && std::trunc(rate) == rate) return static_cast<int16_t>(std::clamp(rate, 0.0, 100.0));
+    }
     return 10;
 }
 
@@ -384,11 +390,12 @@ void MoreManager::getIconlist(_IconInfo (&icons)[kIconCount], _MoreEtcImgInfo& e
     etc.close = g_etcInfo[MORE_ETC_CLOSE].path;
 
     engine::crt::srand48(static_cast<long>(engine::crt::time()));
+    // The whole order is drawn, one draw per icon of the list; the first twelve are shown.
     std::vector<size_t> left(iconList.size());
     for (size_t i = 0; i < left.size(); ++i) left[i] = i;
-    for (int i = 0; i < kIconCount && !left.empty(); ++i) {
+    for (size_t i = 0; !left.empty(); ++i) {
         const size_t r = static_cast<size_t>(engine::crt::lrand48()) % left.size();
-        icons[i] = iconList[left[r]];
+        if (i < static_cast<size_t>(kIconCount)) icons[i] = iconList[left[r]];
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(r));
     }
 }

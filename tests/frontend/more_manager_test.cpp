@@ -45,6 +45,7 @@ public:
     int rand() override { return 0; }
     void srand48(long seed) override { seeds.push_back(seed); }
     long lrand48() override {
+        ++drawCount;
         if (draws.empty()) return 0;
         const long v = draws.front();
         draws.pop_front();
@@ -53,6 +54,7 @@ public:
     std::time_t time() override { return 1'700'000'000; }
     std::deque<long> draws;
     std::vector<long> seeds;
+    int drawCount = 0;
 };
 
 class MoreManagerTest : public ::testing::Test {
@@ -255,6 +257,13 @@ TEST_F(MoreManagerTest, HostileCataloguesAreReadSafely) {
         edit(root);
         return JsonText(root);
     };
+    // The catalogue with "RATE" written as this number text.
+    auto withRate = [&](const std::string& number) {
+        Json::Value root = promo.Catalogue(apps);
+        root.removeMember("RATE");
+        std::string text = JsonText(root);
+        return text.insert(text.find('{') + 1, "\"RATE\": " + number + ",");
+    };
     const Case cases[] = {
         {"an array root", "[" + good + "]", false, 10},
         {"a number root", "42", false, 10},
@@ -267,7 +276,10 @@ TEST_F(MoreManagerTest, HostileCataloguesAreReadSafely) {
         {"RATE as text", with([](Json::Value& r) { r["RATE"] = "50"; }), true, 10},
         {"RATE below 0", with([](Json::Value& r) { r["RATE"] = -5; }), true, 0},
         {"RATE huge", with([](Json::Value& r) { r["RATE"] = Json::UInt64(1) << 62; }), true, 100},
-        {"RATE real and huge", with([](Json::Value& r) { r["RATE"] = 1e300; }), true, 10},
+        {"RATE real and huge", with([](Json::Value& r) { r["RATE"] = 1e300; }), true, 100},
+        {"RATE an integer beyond 64 bits", withRate("99999999999999999999"), true, 100},
+        {"RATE an integer far below 0", withRate("-99999999999999999999"), true, 0},
+        {"RATE a fraction", withRate("50.5"), true, 10},
         {"PACKAGE an object", with([](Json::Value& r) { r["PACKAGE"] = Json::Value(Json::objectValue); }), false, 100},
         {"entries of the wrong type", with([](Json::Value& r) {
              r["PACKAGE"].append(7);
@@ -411,8 +423,10 @@ TEST_F(MoreManagerTest, TheScreenGetsTwelveIconsInARandomOrder) {
     // Each draw takes r mod (n - i) of the indexes left.
     crt.draws = {13, 13, 0, 100, 5};
     crt.seeds.clear();
+    crt.drawCount = 0;
     more()->getIconlist(icons, etc);
     EXPECT_EQ(crt.seeds.size(), 1u);
+    EXPECT_EQ(crt.drawCount, 14) << "the whole order is drawn, one draw per app";
     const int expected[] = {13, 0, 1, 3, 8, 2, 4, 5, 6, 7, 9, 10};
     for (int i = 0; i < MoreManager::kIconCount; ++i)
         EXPECT_EQ(icons[i].package, "com.other.app" + std::to_string(expected[i])) << i;
