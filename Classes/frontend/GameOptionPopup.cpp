@@ -73,7 +73,7 @@ void GameOptionPopup::SetNodes() {
     AddButton(panel, ByLanguage("slide_share"), {kColumnX, Row(5)}, [this] { OnClick_Share(nullptr); });
     if (GdprManager::getInstance()->isGdprOn)
         consentButton = AddButton(panel, "bt_option_gdpr.webp", {kColumnX, Row(6)}, [this] { OnClick_GDPR(nullptr); });
-    versionLabel = engine::Label::createSystem("", "", 30);
+    versionLabel = engine::Label::createSystem("", "", 30, {}, engine::HAlign::Center);
     versionLabel->setPosition(245, 30);
     panel->addChild(versionLabel);
 }

@@ -272,8 +272,12 @@ TEST_F(SlideMenus, TheOptionsButtonsAndSwitches) {
     EXPECT_EQ(Centre(options->EffectsButton()), Vec2(panelLeft + 332, 975));
     EXPECT_EQ(options->UuidLabel()->getString(), main->uuid);
     EXPECT_EQ(options->UuidLabel()->getPosition(), Vec2(174, 22));
+    EXPECT_EQ(options->UuidLabel()->font(), "fonts/arial.ttf");
+    EXPECT_EQ(options->UuidLabel()->hAlign(), engine::HAlign::Left);
     EXPECT_EQ(options->VersionLabel()->getString(), "Ver 2.3.4");
     EXPECT_EQ(options->VersionLabel()->getPosition(), Vec2(245, 30));
+    EXPECT_EQ(options->VersionLabel()->kind(), engine::Label::Kind::System);
+    EXPECT_EQ(options->VersionLabel()->hAlign(), engine::HAlign::Center);
     EXPECT_EQ(options->ConsentButton(), nullptr) << "no consent rules here";
     EXPECT_TRUE(Shows(options->MusicButton()->normalImage(), "slide_bgmsoundon_kr.webp"));
 
