@@ -274,6 +274,18 @@ TEST_F(Continue, PayCloseAndTheBackKeyEachRunOneOutcome) {
     harness->keyPress(engine::KeyCode::BACK);
     Frames(3);
     EXPECT_EQ(outcomes.runs, (std::vector<int>{1, 0}));
+
+    // The gold plate is an image and the store handler is bound to nothing:
+    // a tap on the plate does nothing, and the handler itself only clicks.
+    outcomes = Outcomes(2);
+    offer = Offer(GameMode::Stage, 0, 1, 0);
+    Sounds();
+    Tap(offer->GetGoldLabel()->getParent());
+    EXPECT_TRUE(Sounds().empty());
+    offer->OnClick_Store(nullptr);
+    EXPECT_EQ(Sounds(), (Names{"snd05"}));
+    Step();
+    EXPECT_EQ(outcomes.runs, (std::vector<int>{0, 0}));
 }
 
 TEST_F(Continue, AGoldPurchaseShowsAtOnceAndOtherMessagesChangeNothing) {
