@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "engine/base/crt.h"
 #include "engine/base/log.h"
@@ -17,6 +19,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/platform/jni_export.h"
 #include "engine/platform/jni_helper.h"
+#include "engine/scene/engine_thread.h"
 
 _etcInfo g_etcInfo[kMoreEtcCount];
 
@@ -412,15 +415,18 @@ std::optional<std::string> TextOrMissing(JNIEnv* env, jstring text) {
 
 }  // namespace
 
+// Both take their arguments out of the Java values on the calling thread and
+// act on the engine's thread: at once when called there, else at the start of
+// its next frame, as the host's other calls do.
 ENGINE_JNI_EXPORT jint JNICALL Java_com_tarvelo_util_MoreManager_NativeMoreSet(JNIEnv* env, jobject, jstring storeKey,
                                                                              jstring imageType, jstring country,
                                                                              jstring package, jstring url,
                                                                              jint screen, jint disabled) {
     const std::optional<std::string> key = TextOrMissing(env, storeKey);
     const std::optional<std::string> type = TextOrMissing(env, imageType);
-    const std::optional<std::string> where = TextOrMissing(env, country);
-    const std::optional<std::string> own = TextOrMissing(env, package);
-    const std::optional<std::string> address = TextOrMissing(env, url);
+    std::optional<std::string> where = TextOrMissing(env, country);
+    std::optional<std::string> own = TextOrMissing(env, package);
+    std::optional<std::string> address = TextOrMissing(env, url);
     if (!key || !type || !own || !address) return 0;
     TARV_OS os;
     if (*key == "AOS_PACKAGE")
@@ -436,16 +442,21 @@ ENGINE_JNI_EXPORT jint JNICALL Java_com_tarvelo_util_MoreManager_NativeMoreSet(J
         imgType = TARV_IMGTYPE_PNG;
     else
         return 0;
-    MoreManager* manager = MoreManager::getInstance();
-    if (!manager) return 0;
-    manager->connect_cdn(os, imgType, screen != 0 ? TARV_SCREEN_COL : TARV_SCREEN_ROW, own->c_str(),
-                         where ? where->c_str() : nullptr, address->c_str(), disabled == 1);
+    const TARV_SCREEN layout = screen != 0 ? TARV_SCREEN_COL : TARV_SCREEN_ROW;
+    engine::EngineThread::run([os, imgType, layout, own = std::move(*own), where = std::move(where),
+                               address = std::move(*address), off = disabled == 1] {
+        if (MoreManager* manager = MoreManager::getInstance())
+            manager->connect_cdn(os, imgType, layout, own.c_str(), where ? where->c_str() : nullptr, address.c_str(),
+                                 off);
+    });
     return 0;
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_util_MoreManager_NativeInstallPackage(JNIEnv* env, jobject,
                                                                                     jstring package) {
-    const std::optional<std::string> installed = TextOrMissing(env, package);
+    std::optional<std::string> installed = TextOrMissing(env, package);
     if (!installed) return;
-    if (MoreManager* manager = MoreManager::getInstance()) manager->addInstalledPackage(*installed);
+    engine::EngineThread::run([installed = std::move(*installed)]() mutable {
+        if (MoreManager* manager = MoreManager::getInstance()) manager->addInstalledPackage(std::move(installed));
+    });
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -22,11 +23,13 @@
 #include "core/core_fixture.h"
 #include "core/sender_table.h"
 #include "frontend/GdprManager.h"
+#include "frontend/MoreManager.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/ref.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/scene/director.h"
+#include "support/loopback_http_server.h"
 
 // The VM takes SIGSEGV for its own null checks and keeps memory to the end.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
@@ -38,6 +41,9 @@ JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppName(JNIEnv*,
 JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(JNIEnv*, jobject, jstring);
 JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(JNIEnv*, jobject, jbyteArray);
 JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneInappList(JNIEnv*, jobject, jstring);
+JNIEXPORT jint JNICALL Java_com_tarvelo_util_MoreManager_NativeMoreSet(JNIEnv*, jobject, jstring, jstring, jstring,
+                                                                     jstring, jstring, jint, jint);
+JNIEXPORT void JNICALL Java_com_tarvelo_util_MoreManager_NativeInstallPackage(JNIEnv*, jobject, jstring);
 }
 
 namespace coretest {
@@ -323,6 +329,49 @@ TEST_F(JvmBridge, CallsFromManyJavaThreadsActOnTheEngineThread) {
     ASSERT_EQ(actedOn.size(), static_cast<size_t>(kThreads * kCalls));
     EXPECT_TRUE(std::all_of(actedOn.begin(), actedOn.end(), [&](std::thread::id id) { return id == engineThread; }));
     EXPECT_EQ(TakeHostCalls().size(), static_cast<size_t>(kThreads * kCalls));  // one upload per reward
+}
+
+// The cross-promotion class may call from another thread too: the catalogue
+// starts, and the installed package is kept, on the engine's thread in its
+// next frame, never on the caller's.
+TEST_F(JvmBridge, CrossPromotionCallsFromAnotherThreadActOnTheEngineThread) {
+    testsupport::LoopbackHttpServer server;
+    ASSERT_TRUE(server.running());
+    server.route("/catalogue.json", testsupport::LoopbackHttpServer::Reply("{}"));
+    engine::Director& director = engine::Director::instance();
+    director.reset();
+    director.frame(1.f / 60);  // this thread runs the frames
+    MoreManager::closeInstance();
+    MoreManager* more = MoreManager::getInstance();
+    std::thread([&server] {
+        JNIEnv* own = JniHelper::getEnv();
+        jstring key = own->NewStringUTF("AOS_PACKAGE");
+        jstring type = own->NewStringUTF("png");
+        jstring country = own->NewStringUTF("kr");
+        jstring package = own->NewStringUTF("com.tarvelo.pellastra");
+        jstring url = own->NewStringUTF(server.url("/catalogue.json").c_str());
+        jstring installed = own->NewStringUTF("com.other.app");
+        EXPECT_EQ(Java_com_tarvelo_util_MoreManager_NativeMoreSet(own, nullptr, key, type, country, package, url, 0, 1),
+                  0);
+        Java_com_tarvelo_util_MoreManager_NativeInstallPackage(own, nullptr, installed);
+        for (jstring text : {key, type, country, package, url, installed}) own->DeleteLocalRef(text);
+    }).join();
+    EXPECT_TRUE(more->installedList.empty()) << "nothing acts on the caller's thread";
+    EXPECT_EQ(more->imgExt, "");
+
+    director.frame(1.f / 60);
+    EXPECT_EQ(more->installedList, std::vector<std::string>{"com.other.app"});
+    EXPECT_EQ(more->ownPackage, "com.tarvelo.pellastra");
+    EXPECT_EQ(more->imgExt, ".png");
+    EXPECT_EQ(more->screen, TARV_SCREEN_ROW);
+    EXPECT_TRUE(more->isDisabled);
+    for (int i = 0; i < 2000 && server.hits("/catalogue.json") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        director.frame(1.f / 60);
+    }
+    EXPECT_EQ(server.hits("/catalogue.json"), 1);
+    MoreManager::closeInstance();
+    director.reset();
 }
 
 TEST_F(JvmBridge, TheHelperRecoversFromEveryJavaFault) {
