@@ -16,6 +16,8 @@ const engine::Size designResolutionSize(720.f, 1280.f);
 
 AppDelegate::~AppDelegate() { GdprManager::purgeGdprManager(); }
 
+engine::Size AppDelegate::DesignResolutionSize() { return designResolutionSize; }
+
 engine::GLContextAttrs AppDelegate::contextAttributes() {
     engine::GLContextAttrs attrs;
     attrs.red = 8;

@@ -1,12 +1,16 @@
 #pragma once
 // The application delegate: the engine's application object for this game.
 
+#include "engine/base/types.h"
 #include "engine/scene/application.h"
 
 class AppDelegate : public engine::Application {
 public:
     AppDelegate() = default;
     ~AppDelegate() override;
+
+    // The size the game lays itself out in (720 x 1280), stretched over the whole screen.
+    static engine::Size DesignResolutionSize();
 
     // Colour 8/8/8/8, depth 24, stencil 8.
     engine::GLContextAttrs contextAttributes() override;

@@ -1,5 +1,6 @@
 #include "editor/MapToolBatch.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -32,6 +33,22 @@ std::string NumberedName(const std::string& prefix, int number) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%05d", number);
     return prefix + digits;
+}
+
+std::string BlockImage(int value, int maxHp) {
+    static const char* const colours[] = {"blue", "green", "mint", "orange", "pink", "purple", "red", "yellow"};
+    if (BlockValue::IsKind(value, BlockValue::Normal)) {
+        const int colour = value % 10000 / 100;
+        if (colour > 7) return "";
+        char name[48];
+        std::snprintf(name, sizeof name, "block_%s_%02d.webp", colours[colour], std::clamp(value % 100, 1, maxHp));
+        return name;
+    }
+    if (BlockValue::IsKind(value, BlockValue::Bomb)) return "block_bomb.webp";
+    if (BlockValue::IsKind(value, BlockValue::Missile)) return "block_missle.webp";
+    if (BlockValue::IsKind(value, BlockValue::Invincible)) return "block_invincibility.webp";
+    if (BlockValue::IsKind(value, BlockValue::Gold)) return "block_gold.webp";
+    return "";
 }
 
 }  // namespace MapToolText

@@ -22,6 +22,11 @@ std::string MapPrefix(int mapMode);
 // The prefix followed by the number formatted with "%05d" (N_00012).
 std::string NumberedName(const std::string& prefix, int number);
 
+// The block image of a value: a normal block's colour image numbered by its
+// hit points held to 1..`maxHp`, or the image of a special block; "" for a
+// value without one (0, a colour outside 0..7, a value outside the kinds).
+std::string BlockImage(int value, int maxHp);
+
 }  // namespace MapToolText
 
 namespace MapToolBatch {
