@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellastra: cannot write to the folder %s\n", engine::FileUtils::writablePath().c_str());
         return 2;
     }
+    if (!options.levels.empty()) engine::FileUtils::mountFolder("mapData/", options.levels);
 
     engine_app_init(nullptr);
     engine::Application* app = engine::Application::instance();

@@ -82,6 +82,15 @@ const OptionRule kOptions[] = {
          error = "--writable needs a folder";
          return false;
      }},
+    {"--levels", true,
+     [](DesktopOptions& o, const std::string& v, std::string& error) {
+         if (!v.empty()) {
+             o.levels = v;
+             return true;
+         }
+         error = "--levels needs a folder";
+         return false;
+     }},
     {"--mode", true,
      [](DesktopOptions& o, const std::string& v, std::string& error) {
          o.play = true;
@@ -114,7 +123,9 @@ const OptionRule kOptions[] = {
 
 const char* optionsUsage() {
     return "usage: pellastra [--headless] [--frames N] [--screenshot FILE] [--assets DIR]\n"
-           "                 [--writable DIR] [--mode M] [--stage S] [--autoplay]\n"
+           "                 [--writable DIR] [--levels DIR] [--mode M] [--stage S] [--autoplay]\n"
+           "       pellastra-editor [--headless] [--frames N] [--screenshot FILE] [--assets DIR]\n"
+           "                 [--writable DIR] [--levels DIR]\n"
            "  --headless      no window; frames run as fast as they can (also what\n"
            "                  happens, with a note, when there is no display)\n"
            "  --frames N      stop after N frames (default: until the app ends or the\n"
@@ -123,6 +134,9 @@ const char* optionsUsage() {
            "                  window it is drawn offscreen)\n"
            "  --assets DIR    resource root (default: the build tree's assets)\n"
            "  --writable DIR  writable folder (default: ~/.local/share/pellastra/)\n"
+           "  --levels DIR    the level files (map and stage files) come from and go to\n"
+           "                  DIR in place of the assets' mapData/ (the editor's default:\n"
+           "                  the build tree's generated set)\n"
            "  --mode M        play mode M (0 stage, 1 goldstage, 2 infinity, 3 minigame,\n"
            "                  4 time, 5 multi; default 0) right after launch; prints\n"
            "                  \"result mode=M stage=S cleared=0|1 score=N stars=N gold=N frames=N\"\n"

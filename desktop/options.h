@@ -9,6 +9,8 @@ struct DesktopOptions {
     std::string screenshot;     // a PNG of the last frame; "" for none
     std::string assets;         // the resource root
     std::string writable;       // the writable folder
+    // The folder whose level files stand in for "mapData/"; empty: the assets' own.
+    std::string levels;
     // A play started straight after launch (any of --mode, --stage, --autoplay).
     bool play = false;
     int mode = 0;               // the play mode, 0 to 5

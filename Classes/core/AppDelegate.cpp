@@ -29,17 +29,21 @@ engine::GLContextAttrs AppDelegate::contextAttributes() {
     return attrs;
 }
 
-bool AppDelegate::onLaunch() {
+void AppDelegate::StartUp() {
     engine::Director& director = engine::Director::instance();
     if (!director.view()) director.setView(engine::GLView::create("pellastra"));
     director.setAnimationInterval(1.0 / 60.0);
     director.view()->setDesignSize(designResolutionSize.width, designResolutionSize.height, engine::Fit::Exact);
 
-    MainManager* main = TemplateSingleton<MainManager>::GetInstance();
-    main->Init();
-    GdprManager* gdpr = GdprManager::getInstance();
-    gdpr->checkGdprOn();
+    TemplateSingleton<MainManager>::GetInstance()->Init();
+    GdprManager::getInstance()->checkGdprOn();
+}
 
+bool AppDelegate::onLaunch() {
+    StartUp();
+    engine::Director& director = engine::Director::instance();
+    MainManager* main = TemplateSingleton<MainManager>::GetInstance();
+    GdprManager* gdpr = GdprManager::getInstance();
     engine::Scene* first = nullptr;
     if (main->isFirstRun && main->languageCode == 0) first = AgreeScene::createScene();
     else if (gdpr->isIpChecking || gdpr->isShowPopup) first = GdprScene::createScene();

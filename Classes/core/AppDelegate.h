@@ -17,6 +17,9 @@ public:
     // Creates the view, sets 60 frames per second and the design size, reads
     // the game state, and runs the first scene.
     bool onLaunch() override;
+    // The start-up without the first scene: the view, 60 frames per second,
+    // the design size, the game state and the consent check.
+    void StartUp();
     // Leaving and returning only stop and restart the frame loop.
     void onBackground() override;
     void onForeground() override;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/base/log.h"
 
@@ -28,6 +29,16 @@ std::string withSlash(std::string path) {
 
 std::string& root() {
     static std::string value;
+    return value;
+}
+
+struct Mount {
+    std::string prefix;
+    std::string folder;  // ends in "/"
+};
+
+std::vector<Mount>& mounts() {
+    static std::vector<Mount> value;
     return value;
 }
 
@@ -74,7 +85,15 @@ const std::string& FileUtils::resourceRoot() { return root(); }
 
 std::string FileUtils::fullPath(std::string_view name) {
     if (!name.empty() && name.front() == '/') return std::string(name);
+    for (const Mount& mount : mounts())
+        if (name.substr(0, mount.prefix.size()) == mount.prefix)
+            return mount.folder + std::string(name.substr(mount.prefix.size()));
     return root() + std::string(name);
+}
+
+void FileUtils::mountFolder(std::string prefix, std::string folder) {
+    std::erase_if(mounts(), [&](const Mount& m) { return m.prefix == prefix; });
+    if (!folder.empty()) mounts().push_back({std::move(prefix), withSlash(std::move(folder))});
 }
 
 Bytes FileUtils::readData(std::string_view name) { return readData(name, SIZE_MAX); }

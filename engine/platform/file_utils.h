@@ -17,6 +17,10 @@ public:
     static void setResourceRoot(std::string root);
     static const std::string& resourceRoot();
     static std::string fullPath(std::string_view name);
+    // Relative names that begin with `prefix` ("mapData/") resolve in `folder`
+    // instead: "mapData/N_00001" becomes folder + "/N_00001". An empty folder
+    // removes the mount.
+    static void mountFolder(std::string prefix, std::string folder);
 
     // The whole file, byte for byte; empty for a missing file or a directory.
     static Bytes readData(std::string_view name);

@@ -25,6 +25,9 @@ TEST(DesktopOptions, GivenOptionsOverrideTheDefaults) {
         {{"--frames=0", "--assets", "/a", "--writable=/w"}, false, 0, "/a", "/w"},
         {{"--assets", "/a", "--assets", "/b"}, false, -1, "/b", "/default/writable/"},
     };
+    EXPECT_EQ(parse({}).options.levels, "");
+    EXPECT_EQ(parse({"--levels", "/l"}).options.levels, "/l");
+    EXPECT_FALSE(parse({"--levels="}).ok);
     for (const Case& c : cases) {
         ParsedOptions p = parse(c.args);
         ASSERT_TRUE(p.ok) << p.error;

@@ -182,5 +182,21 @@ TEST_F(Files, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
+TEST_F(Files, AMountedFolderStandsInForItsPrefix) {
+    const auto levels = dir / "levels";
+    std::filesystem::create_directories(dir / "mapData");
+    std::filesystem::create_directories(levels);
+    std::ofstream(dir / "mapData" / "N_00001") << "packaged";
+    FileUtils::mountFolder("mapData/", levels.string());
+    EXPECT_EQ(FileUtils::fullPath("mapData/N_00001"), (levels / "N_00001").string());
+    EXPECT_FALSE(FileUtils::exists("mapData/N_00001"));  // the packaged file is not seen
+    ASSERT_TRUE(FileUtils::writeString("mapData/N_00001", "edited"));
+    EXPECT_EQ(FileUtils::readString((levels / "N_00001").string()), "edited");
+    EXPECT_EQ(FileUtils::fullPath("mapDataX"), (dir / "mapDataX").string());  // only the prefix
+    EXPECT_EQ(FileUtils::fullPath("GameData/text.json"), (dir / "GameData/text.json").string());
+    FileUtils::mountFolder("mapData/", "");
+    EXPECT_EQ(FileUtils::readString("mapData/N_00001"), "packaged");
+}
+
 }  // namespace
 }  // namespace engine

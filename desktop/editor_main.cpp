@@ -1,0 +1,73 @@
+// The level editor's desktop entry, pellastra-editor: the game's start-up,
+// then the editor as the first scene, in its landscape design size of
+// 1270 x 950; "Play" and Escape go on to the main menu in the same window.
+// It edits the level files of the folder --levels names (by default the
+// build tree's generated set), which stands in for "mapData/" for the editor
+// and for the game it leads to, so the packaged level files are never
+// changed unless that folder is named.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "core/AppDelegate.h"
+#include "editor/MapToolScene.h"
+#include "engine/headless/headless_loop.h"
+#include "engine/platform/file_utils.h"
+#include "engine/scene/director.h"
+#include "options.h"
+
+namespace {
+
+class EditorDelegate : public AppDelegate {
+public:
+    bool onLaunch() override {
+        StartUp();
+        engine::Director::instance().runFirstScene(MapToolScene::createScene());
+        return true;
+    }
+};
+
+std::unique_ptr<EditorDelegate> editorDelegate;
+
+}  // namespace
+
+extern "C" void engine_app_init(void* /*reserved*/) { editorDelegate.reset(new EditorDelegate()); }
+
+int main(int argc, char** argv) {
+    DesktopOptions defaults;
+    defaults.assets = PELLASTRA_DEFAULT_ASSETS;
+    defaults.levels = PELLASTRA_DEFAULT_LEVELS;
+    defaults.writable = engine::FileUtils::defaultWritablePath();
+    ParsedOptions parsed = parseOptions(argc, argv, defaults);
+    if (parsed.ok && parsed.options.play) {
+        parsed.ok = false;
+        parsed.error = "--mode, --stage and --autoplay are the game's; the editor starts on its own screen";
+    }
+    if (!parsed.ok) {
+        std::fprintf(stderr, "pellastra-editor: %s\n%s", parsed.error.c_str(), optionsUsage());
+        return 2;
+    }
+    const DesktopOptions& options = parsed.options;
+    std::error_code ec;
+    std::filesystem::create_directories(options.levels, ec);
+    if (!std::filesystem::is_directory(options.levels, ec)) {
+        std::fprintf(stderr, "pellastra-editor: %s is not a folder the level files can go in\n",
+                     options.levels.c_str());
+        return 2;
+    }
+    engine::FileUtils::setResourceRoot(options.assets);
+    if (!engine::FileUtils::setWritablePath(options.writable)) {
+        std::fprintf(stderr, "pellastra-editor: cannot write to the folder %s\n",
+                     engine::FileUtils::writablePath().c_str());
+        return 2;
+    }
+    engine::FileUtils::mountFolder("mapData/", options.levels);
+    std::fprintf(stderr, "pellastra-editor: editing the level files in %s\n", options.levels.c_str());
+
+    engine_app_init(nullptr);
+    engine::Application* app = engine::Application::instance();
+    if (!app) return 1;
+    return engine::runHeadless(*app, options.frames);
+}
