@@ -74,7 +74,7 @@ void MapToolScene::Init_Stage() {
     const int rows = MetaInfo::GetInstance()->maxWaves;
     const char* const stepCaptions[] = {"|<", "<<", "<", ">", ">>", ">|"};
     for (int k = 0; k < rows; ++k) {
-        engine::Sprite* row = W::Image(panel, "normal.png", Vec2(760, 770.f - 170.f * k), Size(1000, 170));
+        engine::Sprite* row = W::Panel(panel, "normal.png", Vec2(760, 770.f - 170.f * k), Size(1000, 170));
         const Vec2 centre(500, 85);  // offsets below are from the row's centre
         W::Text(row, std::to_string(k + 1), 40, centre + Vec2(-470, 0));
         engine::Button* load = W::PushButton(row, centre + Vec2(-370, 0), Vec2(2.f, 2.f), "", 0, Vec2(1.f, 1.f),

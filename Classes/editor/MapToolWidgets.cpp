@@ -4,6 +4,7 @@
 #include "engine/nodes/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/edit_box.h"
+#include "engine/ui/nine_slice_sprite.h"
 #include "engine/ui/radio_button.h"
 #include "engine/ui/radio_group.h"
 
@@ -29,13 +30,24 @@ engine::Label* Caption(engine::Node* widget, const std::string& text, float font
     return label;
 }
 
-engine::Sprite* Image(engine::Node* parent, const std::string& frame, Vec2 position, Size size) {
-    engine::Sprite* sprite = engine::Sprite::createFromFrame(frame);
+namespace {
+
+engine::Sprite* Place(engine::Sprite* sprite, engine::Node* parent, Vec2 position, Size size) {
     if (!sprite) return nullptr;
     if (size.width > 0 && size.height > 0) sprite->setContentSize(size);
     sprite->setPosition(position);
     parent->addChild(sprite);
     return sprite;
+}
+
+}  // namespace
+
+engine::Sprite* Image(engine::Node* parent, const std::string& frame, Vec2 position, Size size) {
+    return Place(engine::Sprite::createFromFrame(frame), parent, position, size);
+}
+
+engine::Sprite* Panel(engine::Node* parent, const std::string& frame, Vec2 position, Size size) {
+    return Place(engine::NineSliceSprite::createFromFrame(frame), parent, position, size);
 }
 
 engine::Button* PushButton(engine::Node* parent, Vec2 position, Vec2 scale, const std::string& caption,
@@ -71,7 +83,7 @@ engine::RadioButton* Choice(engine::RadioGroup* group, engine::Node* parent, Vec
 engine::EditBox* Box(engine::Node* parent, Vec2 position, Size size, float fontSize,
                      const engine::Color3B& textColor, const std::string& placeholder, int maxLength,
                      engine::EditBoxDelegate* delegate) {
-    engine::EditBox* box = engine::EditBox::create(size, engine::Sprite::createFromFrame("normal.png"));
+    engine::EditBox* box = engine::EditBox::create(size, engine::NineSliceSprite::createFromFrame("normal.png"));
     if (!box) return nullptr;
     box->setPosition(position);
     box->setFontColor(textColor);

@@ -32,6 +32,8 @@ engine::Label* Caption(engine::Node* widget, const std::string& text, float font
 // An image stretched to `size` (its own size when `size` is zero).
 engine::Sprite* Image(engine::Node* parent, const std::string& frame, engine::Vec2 position,
                       engine::Size size = engine::Size());
+// A nine-slice image sized to `size`: its corners keep their size.
+engine::Sprite* Panel(engine::Node* parent, const std::string& frame, engine::Vec2 position, engine::Size size);
 // A push button on "normal.png" / `pressed`, scaled, with an optional caption.
 engine::Button* PushButton(engine::Node* parent, engine::Vec2 position, engine::Vec2 scale,
                            const std::string& caption, float fontSize, engine::Vec2 captionScale,
@@ -41,7 +43,7 @@ engine::Button* PushButton(engine::Node* parent, engine::Vec2 position, engine::
 engine::RadioButton* Choice(engine::RadioGroup* group, engine::Node* parent, engine::Vec2 position,
                             engine::Size size, const std::string& background, const std::string& mark,
                             const std::string& caption = "", float fontSize = 40.f);
-// A one-line edit box on a "normal.png" background.
+// A one-line edit box on a nine-slice "normal.png" background.
 engine::EditBox* Box(engine::Node* parent, engine::Vec2 position, engine::Size size, float fontSize,
                      const engine::Color3B& textColor, const std::string& placeholder, int maxLength,
                      engine::EditBoxDelegate* delegate);
