@@ -1,6 +1,8 @@
 // The level editor's desktop entry, pellastra-editor: the game's start-up,
 // then the editor as the first scene, in its landscape design size of
-// 1270 x 950; "Play" and Escape go on to the main menu in the same window.
+// 1270 x 950; "Play" and Escape go on to the main menu in the same window,
+// which turns to the game's portrait shape. Without a display, or with
+// --headless, it runs headless; --screenshot writes the last frame.
 // It edits the level files of the folder --levels names (by default the
 // build tree's generated set), which stands in for "mapData/" for the editor
 // and for the game it leads to, so the packaged level files are never
@@ -9,13 +11,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "core/AppDelegate.h"
 #include "editor/MapToolScene.h"
+#include "engine/desktop/desktop_loop.h"
+#include "engine/desktop/gl_surface.h"
 #include "engine/headless/headless_loop.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/director.h"
+#include "engine/scene/gl_view.h"
+#include "headless_shot.h"
 #include "options.h"
 
 namespace {
@@ -30,6 +37,23 @@ public:
 };
 
 std::unique_ptr<EditorDelegate> editorDelegate;
+
+int RunHeadless(engine::Application& app, const DesktopOptions& options) {
+    HeadlessShot shot(options.screenshot);
+    const int status = engine::runHeadless(app, options.frames);
+    const int written = shot.Write("pellastra-editor");
+    return status == 0 ? written : status;
+}
+
+int RunWindowed(engine::Application& app, const DesktopOptions& options) {
+    engine::WindowRunOptions run;
+    run.frameLimit = options.frames;
+    run.screenshot = options.screenshot;
+    std::string error;
+    const int status = engine::runWindow(app, run, error);
+    if (status != 0) std::fprintf(stderr, "pellastra-editor: %s\n", error.c_str());
+    return status;
+}
 
 }  // namespace
 
@@ -66,8 +90,16 @@ int main(int argc, char** argv) {
     engine::FileUtils::mountFolder("mapData/", options.levels);
     std::fprintf(stderr, "pellastra-editor: editing the level files in %s\n", options.levels.c_str());
 
+    // Headless, the frame has the editor's shape.
+    engine::GLView::setDefaultFrameSize(engine::Size(MapToolScene::kDesignWidth, MapToolScene::kDesignHeight));
+
     engine_app_init(nullptr);
     engine::Application* app = engine::Application::instance();
     if (!app) return 1;
-    return engine::runHeadless(*app, options.frames);
+    if (options.headless) return RunHeadless(*app, options);
+    if (!engine::displayAvailable()) {
+        std::fprintf(stderr, "pellastra-editor: no display to open a window on; running headless\n");
+        return RunHeadless(*app, options);
+    }
+    return RunWindowed(*app, options);
 }

@@ -1,5 +1,5 @@
 // The desktop executable. With a display it opens the game's window (the
-// mouse is the finger, Escape or Backspace the back key) and runs until the
+// mouse is the finger, Escape the back key) and runs until the
 // app ends or the window is closed; with --headless, or when there is no
 // display, it runs headless: frames back to back until the app ends or the
 // frame budget is used, or, for a play (--mode, --stage, --autoplay), until
@@ -20,6 +20,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/gl_view.h"
 #include "headless_play.h"
+#include "headless_shot.h"
 #include "options.h"
 
 namespace {
@@ -66,27 +67,9 @@ std::unique_ptr<HeadlessPlay> PlayOf(const DesktopOptions& options, bool& report
         });
 }
 
-// The last frame headless, drawn offscreen at the view's frame size.
-int WriteHeadlessScreenshot(const engine::DrawPass& pass, const std::string& path) {
-    engine::Size frame = engine::GLView::defaultFrameSize();
-    if (engine::GLView* view = engine::Director::instance().view()) frame = view->frameSize();
-    std::string error;
-    if (!engine::writeOffscreenScreenshot(pass.queue(), engine::Director::instance().visibleSize(),
-                                          static_cast<int>(frame.width), static_cast<int>(frame.height), path,
-                                          error)) {
-        std::fprintf(stderr, "pellastra: no screenshot: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 int RunHeadless(engine::Application& app, const DesktopOptions& options) {
     // Only a screenshot needs the drawing pass; without one nothing is drawn.
-    std::unique_ptr<engine::DrawPass> pass;
-    if (!options.screenshot.empty()) {
-        pass = std::make_unique<engine::DrawPass>();
-        pass->install();
-    }
+    HeadlessShot shot(options.screenshot);
     int status = 0;
     if (!options.play) {
         status = engine::runHeadless(app, options.frames);
@@ -97,11 +80,8 @@ int RunHeadless(engine::Application& app, const DesktopOptions& options) {
         status = RunHeadlessPlay(app, *play, budget) ? PlayFailure(*play, options, reported, budget) : 1;
     }
     // The last frame is written whatever the play came to.
-    if (pass) {
-        const int shot = WriteHeadlessScreenshot(*pass, options.screenshot);
-        if (status == 0) status = shot;
-    }
-    return status;
+    const int written = shot.Write("pellastra");
+    return status == 0 ? written : status;
 }
 
 int RunWindowed(engine::Application& app, const DesktopOptions& options) {

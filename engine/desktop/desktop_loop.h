@@ -1,7 +1,7 @@
 #pragma once
 // The desktop backend's frame loop: an SDL2 window showing the design area
 // stretched over it (exact fit), frames at the display's rate with the real
-// frame time, the mouse as the finger and Escape or Backspace as the back
+// frame time, the mouse as the finger and Escape as the back
 // key, minimising as going to the background and restoring as coming back,
 // sound through SDL2_mixer. Closing the window ends the run.
 //

@@ -13,8 +13,8 @@ KeyCode keyCodeOf(SDL_Keycode key) {
         return static_cast<KeyCode>(static_cast<int>(KeyCode::KP_1) + (key - SDLK_KP_1));
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-        case SDLK_BACKSPACE: return KeyCode::BACK;
+        case SDLK_AC_BACK: return KeyCode::BACK;
+        case SDLK_BACKSPACE: return KeyCode::BACKSPACE;
         case SDLK_KP_0: return KeyCode::KP_0;
         case SDLK_LCTRL: return KeyCode::LEFT_CTRL;
         case SDLK_RCTRL: return KeyCode::RIGHT_CTRL;
@@ -68,6 +68,10 @@ bool SdlInput::handle(const SDL_Event& event, GLView* view, int windowWidth, int
                 return true;
             }
             return false;
+        case SDL_TEXTINPUT:
+            // Typed text goes to the text input with the focus, if any.
+            Director::instance().dispatcher().queueText(event.text.text);
+            return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const KeyCode code = keyCodeOf(event.key.keysym.sym);

@@ -1,7 +1,9 @@
 #pragma once
 // SDL input for the engine: the mouse is the one finger (press, drag,
-// release; leaving the window while pressed cancels the touch), and keys
-// arrive as key codes (Escape, the back key and Backspace as BACK).
+// release; leaving the window while pressed cancels the touch), keys arrive
+// as key codes (Escape and the back key as BACK; left and right Ctrl and
+// Shift apart; the keypad's digits apart from the top row's), and typed text
+// goes to the focused text input.
 
 #include <SDL2/SDL_events.h>
 

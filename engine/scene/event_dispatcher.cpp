@@ -150,6 +150,14 @@ void EventDispatcher::queueKey(KeyCode code, bool pressed, bool autoRepeat) {
     _queue.push_back(q);
 }
 
+void EventDispatcher::queueText(std::string utf8) {
+    if (utf8.empty() || !Director::instance().isLoopRunning()) return;
+    Queued q;
+    q.isText = true;
+    q.text = std::move(utf8);
+    _queue.push_back(std::move(q));
+}
+
 void EventDispatcher::dropQueued() { _queue.clear(); }
 
 void EventDispatcher::dropClaims() { _claims.clear(); }
@@ -164,7 +172,8 @@ void EventDispatcher::deliverQueued(bool discard) {
     if (_queue.empty()) return;
     _delivering.swap(_queue);
     for (const Queued& event : _delivering) {
-        if (event.isKey) deliverKey(event, discard);
+        if (event.isText) deliverText(event, discard);
+        else if (event.isKey) deliverKey(event, discard);
         else deliverTouch(event, discard);
     }
     _delivering.clear();
@@ -236,6 +245,12 @@ void EventDispatcher::sendToClaimers(TouchPhase phase) {
         Event e(Event::Type::Touch, listener->node());
         fn(&_touch, &e);
     }
+}
+
+void EventDispatcher::deliverText(const Queued& event, bool discard) {
+    if (discard || !_focus) return;
+    RefPtr<Ref> keep(dynamic_cast<Ref*>(_focus));
+    _focus->focusedText(event.text);
 }
 
 void EventDispatcher::deliverKey(const Queued& event, bool discard) {

@@ -11,6 +11,7 @@
 // removals act at once.
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     virtual void focusedKey(KeyCode code, bool pressed) = 0;
     // A touch begins (anywhere), before any listener gets it.
     virtual void focusedTouchBegan(Vec2 /*location*/) {}
+    // Typed text, in order with the keys and touches around it.
+    virtual void focusedText(const std::string& /*utf8*/) {}
 };
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -61,6 +64,8 @@ public:
     void queueTouch(TouchPhase phase, int id, Vec2 designLocation);
     // Auto-repeats (flagged, or a press of a key already down) are dropped.
     void queueKey(KeyCode code, bool pressed, bool autoRepeat = false);
+    // Typed text for the input with the key focus at delivery; dropped without one.
+    void queueText(std::string utf8);
     // Delivers what is queued; with `discard` (during a fade) nothing reaches
     // listeners, though the touch state follows the events.
     void deliverQueued(bool discard);
@@ -81,6 +86,8 @@ public:
 private:
     struct Queued {
         bool isKey = false;
+        bool isText = false;
+        std::string text;
         TouchPhase phase = TouchPhase::Began;
         int id = 0;
         Vec2 location;
@@ -102,6 +109,7 @@ private:
     void detachAll(Node* node, bool recursive, std::vector<RefPtr<EventListener>>& graveyard);
     void deliverTouch(const Queued& event, bool discard);
     void deliverKey(const Queued& event, bool discard);
+    void deliverText(const Queued& event, bool discard);
     void sendToClaimers(TouchPhase phase);
 
     std::unordered_map<const Node*, std::vector<RefPtr<EventListener>>> _byNode;

@@ -15,7 +15,7 @@ bool EditBox::init(const Size& size, Node* background) {
         if (!addPart(background)) return false;
         _background = background;
     }
-    _label = Label::createSystem("", "", _fontSize, size, _align, VAlign::Center);
+    _label = Label::createSystem("", "", _fontSize);
     if (!_label || !addPart(_label)) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     setCascadeOpacity(true);
@@ -43,24 +43,25 @@ void EditBox::setContentSize(const Size& size) {
 void EditBox::layout() {
     if (!_label) return;
     const Size& size = getContentSize();
-    const Vec2 centre(size.width / 2, size.height / 2);
     if (_background) {
         _background->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        _background->setPosition(centre);
+        _background->setPosition(Vec2(size.width / 2, size.height / 2));
         _background->setContentSize(size);
     }
-    _label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    _label->setPosition(centre);
-    _label->setArea(size.width, size.height);
     refreshLabel();
 }
 
+// One line, never wrapped, placed by the alignment at the box's middle height.
 void EditBox::refreshLabel() {
     const bool empty = _text.empty();
-    _label->setAlignment(_align, VAlign::Center);
     _label->setFontSize(empty ? _placeholderSize : _fontSize);
     _label->setTextColor(empty ? _placeholderColor : _fontColor);
     _label->setString(empty ? _placeholder : _text);
+    const Size& size = getContentSize();
+    const float x = _align == HAlign::Left ? 0.f : _align == HAlign::Right ? size.width : size.width / 2;
+    const float anchorX = _align == HAlign::Left ? 0.f : _align == HAlign::Right ? 1.f : 0.5f;
+    _label->setAnchorPoint(Vec2(anchorX, 0.5f));
+    _label->setPosition(Vec2(x, size.height / 2));
 }
 
 void EditBox::setText(std::string_view text) {

@@ -4,9 +4,10 @@
 // calls editingEnded and then returnPressed; losing the focus otherwise (a
 // touch elsewhere, another input, Escape) calls editingEnded alone. setText
 // calls nothing. Numeric mode takes only digits, '+', '-' and '.'; input
-// past the maximum length is ignored. The text shows in the font colour, or
-// the placeholder in its own colour while the text is empty. A tint of the
-// box cascades to the background. The delegate is not retained.
+// past the maximum length is ignored. The text shows on one line in the
+// font colour, or the placeholder in its own colour while the text is empty,
+// placed by the alignment. A tint of the box cascades to the background. The
+// delegate is not retained.
 
 #include <string>
 #include <string_view>

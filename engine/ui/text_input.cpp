@@ -62,6 +62,8 @@ void TextInput::focusedKey(KeyCode code, bool pressed) {
     else if (code == KeyCode::BACK && !pressed) loseFocus();
 }
 
+void TextInput::focusedText(const std::string& utf8) { onInsert(utf8); }
+
 void TextInput::focusedTouchBegan(Vec2 location) {
     Node* node = inputNode();
     if (node && Rect(Vec2::ZERO, node->getContentSize()).containsPoint(node->toNodeSpace(location))) return;

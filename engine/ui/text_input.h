@@ -3,8 +3,9 @@
 // at a time has the focus; while it has it, every key event goes to it alone
 // (Backspace deletes, Return and Escape end editing, other keys are ignored:
 // text comes from insertText). A touch that begins outside the focused input
-// takes the focus away. The backends and the tests type through the static
-// functions, which act on the focused input, if any.
+// takes the focus away. The backends queue typed text with the dispatcher
+// (queueText), so it keeps its order with the keys and touches around it;
+// the static functions act on the focused input at once.
 
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ public:
 
     void focusedKey(KeyCode code, bool pressed) override;
     void focusedTouchBegan(Vec2 location) override;
+    void focusedText(const std::string& utf8) override;
 
 protected:
     // Takes the focus (the input that had it loses it first).

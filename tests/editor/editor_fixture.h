@@ -57,6 +57,7 @@ protected:
         options.frameSize = {MapToolScene::kDesignWidth, MapToolScene::kDesignHeight};
         options.makeApplication = [] { return std::make_unique<EditorApp>(); };
         harness = std::make_unique<engine::testing::Harness>(options);
+        engine::SpriteFrameCache::clear();
         RegisterFrames();
         ASSERT_TRUE(harness->launch());
         harness->step();

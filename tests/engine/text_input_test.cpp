@@ -84,6 +84,21 @@ TEST_F(TextInputTest, AnEditBoxTakesTypedTextUntilReturn) {
     box->beginEditing();
     TextInput::deleteBackward();
     EXPECT_EQ(box->getText(), "old1");
+    TextInput::loseFocus();
+
+    // Queued text keeps its order with the touches and keys of the same frame.
+    take();
+    h.touchDown(360, 640);
+    h.touchUp(360, 640);
+    director().dispatcher().queueText("5");
+    h.keyPress(KeyCode::BACKSPACE);
+    director().dispatcher().queueText("67");
+    h.keyPress(KeyCode::ENTER);
+    director().dispatcher().queueText("8");  // after Return: no input has the focus
+    h.step();
+    EXPECT_EQ(box->getText(), "old167");
+    EXPECT_EQ(take(), (Trace{"began", "changed old15", "changed old1", "changed old167", "ended",
+                             "return old167"}));
 }
 
 TEST_F(TextInputTest, EscapeATouchElsewhereOrAnotherInputEndEditingWithoutReturn) {
@@ -133,6 +148,12 @@ TEST_F(TextInputTest, NumericModeMaximumLengthAndPlaceholder) {
     box->setMaxLength(-1);
     TextInput::insertText("ab\ncd");  // control characters are not text
     EXPECT_EQ(box->getText(), "1-2.+abcd");
+    // One line, never wrapped, placed by the alignment.
+    box->setText(std::string(40, 'w'));
+    EXPECT_FLOAT_EQ(box->textLabel()->getContentSize().height, 1.25f * 20);
+    box->setTextHorizontalAlignment(HAlign::Left);
+    EXPECT_EQ(box->textLabel()->getPosition(), Vec2(0, 40));
+    EXPECT_EQ(box->textLabel()->getAnchorPoint(), Vec2(0, 0.5f));
     // A tint of the box reaches its background.
     box->setColor(Color3B(255, 0, 0));
     EXPECT_EQ(box->background()->displayedColor(), Color3B(255, 0, 0));
