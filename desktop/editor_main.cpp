@@ -60,6 +60,7 @@ int RunWindowed(engine::Application& app, const DesktopOptions& options) {
 extern "C" void engine_app_init(void* /*reserved*/) { editorDelegate.reset(new EditorDelegate()); }
 
 int main(int argc, char** argv) {
+    engine::FileUtils::ignoreFileSizeSignal();
     DesktopOptions defaults;
     defaults.assets = PELLASTRA_DEFAULT_ASSETS;
     defaults.levels = PELLASTRA_DEFAULT_LEVELS;
