@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/file_utils.h"
+#include "engine/platform/missing_assets.h"
 #include "engine/headless/silent_audio_backend.h"
 #include "engine/base/log.h"
 
@@ -21,7 +22,16 @@ struct Sound {
 struct State {
     SilentAudioBackend headless;
     AudioBackend* backend = &headless;
-    std::map<std::string, WavInfo, std::less<>> checked;  // by full path
+    // What the current output was told of: the sounds read and checked, by
+    // the name they are played by (under the resource root of `root`), and
+    // those missing or undecodable, each looked up once.
+    struct Checked {
+        std::string full;
+        WavInfo info;
+    };
+    std::map<std::string, Checked, std::less<>> checked;
+    unsigned root = 0;
+    MissingAssets missing;
     std::map<int, Sound> known;
     int lastId = 0;
 };
@@ -37,39 +47,45 @@ float clampVolume(float v) {
 }
 
 // The file's format, read and checked on first use; nothing for a missing or
-// undecodable file, which is looked at again next time.
-const WavInfo* check(const std::string& fullPath, std::string_view asGiven) {
-    auto& checked = state().checked;
-    auto it = checked.find(fullPath);
-    if (it != checked.end()) return &it->second;
-    std::optional<WavInfo> info = parseWav(FileUtils::readData(fullPath));
+// undecodable file, which is not looked at again until the output or the
+// resource root changes.
+const State::Checked* check(std::string_view path) {
+    State& s = state();
+    if (s.root != FileUtils::resourceRootGeneration()) {
+        s.checked.clear();
+        s.root = FileUtils::resourceRootGeneration();
+    }
+    auto it = s.checked.find(path);
+    if (it != s.checked.end()) return &it->second;
+    std::string full = FileUtils::fullPath(path);
+    if (s.missing.contains(full)) return nullptr;
+    std::optional<WavInfo> info = parseWav(FileUtils::readData(full));
     if (!info) {
-        logMissingOnce("sound", asGiven);
+        logMissingOnce("sound", path);
+        s.missing.add(std::move(full));
         return nullptr;
     }
-    return &checked.emplace(fullPath, *info).first->second;
+    return &s.checked.emplace(std::string(path), State::Checked{std::move(full), *info}).first->second;
 }
 
 }  // namespace
 
 void AudioEngine::preload(std::string_view path) {
     if (path.empty()) return;
-    std::string full = FileUtils::fullPath(path);
-    const bool fresh = state().checked.count(full) == 0;
-    const WavInfo* info = check(full, path);
-    if (info && fresh) state().backend->preload(full, *info);
+    const bool fresh = state().root != FileUtils::resourceRootGeneration() || state().checked.count(path) == 0;
+    const State::Checked* sound = check(path);
+    if (sound && fresh) state().backend->preload(sound->full, sound->info);
 }
 
 int AudioEngine::play(std::string_view path, bool loop, float volume) {
     if (path.empty()) return -1;
-    std::string full = FileUtils::fullPath(path);
-    const WavInfo* info = check(full, path);
-    if (!info) return -1;
+    const State::Checked* sound = check(path);
+    if (!sound) return -1;
     State& s = state();
     const int id = ++s.lastId;
     const float v = clampVolume(volume);
     s.known[id] = Sound{loop, v};
-    s.backend->play(id, full, *info, loop, v);
+    s.backend->play(id, sound->full, sound->info, loop, v);
     return id;
 }
 
@@ -127,6 +143,9 @@ void AudioEngine::setBackend(AudioBackend* backend) {
     if (!s.known.empty()) s.backend->stopAll();
     s.known.clear();
     s.backend = next;
+    // The new output has preloaded nothing: every sound is checked again at its first use.
+    s.checked.clear();
+    s.missing.clear();
 }
 
 AudioBackend& AudioEngine::backend() { return *state().backend; }

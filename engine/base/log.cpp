@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace engine {
@@ -71,13 +73,36 @@ LogSink setLogSink(LogSink sink) {
     return std::exchange(currentSink(), std::move(sink));
 }
 
+namespace {
+
+// (kind, name) pairs, looked up by views: asking again builds no string.
+struct MissingName {
+    std::string kind, name;
+};
+struct ByKindAndName {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return std::tie(a.kind, a.name) < std::tie(b.kind, b.name);
+    }
+};
+struct MissingView {
+    std::string_view kind, name;
+};
+
+}  // namespace
+
 bool logMissingOnce(std::string_view kind, std::string_view name) {
-    static std::set<std::string, std::less<>> reported;
-    std::string key;
-    key.append(kind).append(":").append(name);
+    // Each thread remembers what it reported, so a name reported again costs
+    // one lookup, without a lock; the shared set decides what is new.
+    thread_local std::set<MissingName, ByKindAndName> seen;
+    const MissingView view{kind, name};
+    if (seen.find(view) != seen.end()) return false;
+    const MissingName& first = *seen.insert(MissingName{std::string(kind), std::string(name)}).first;
+    static std::set<MissingName, ByKindAndName> reported;
     {
         std::lock_guard<std::mutex> lock(logMutex());
-        if (!reported.insert(key).second) return false;
+        if (!reported.insert(first).second) return false;
     }
     log("missing %.*s: %.*s", static_cast<int>(kind.size()), kind.data(),
         static_cast<int>(name.size()), name.data());

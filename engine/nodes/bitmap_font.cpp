@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/platform/file_utils.h"
+#include "engine/platform/missing_assets.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -105,12 +106,16 @@ std::optional<BitmapFont> BitmapFont::parse(std::string_view text) {
 
 const BitmapFont* BitmapFont::load(std::string_view path) {
     static std::map<std::string, std::unique_ptr<BitmapFont>, std::less<>> fonts;
+    // A label lays its text out again at every change: a missing font is looked for once.
+    static MissingAssets missing;
     std::string key = FileUtils::fullPath(path);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second.get();
+    if (missing.contains(key)) return nullptr;
     std::optional<BitmapFont> font = parse(FileUtils::readString(key));
     if (!font) {
         logMissingOnce("bitmap font", path);
+        missing.add(std::move(key));
         return nullptr;
     }
     return fonts.emplace(std::move(key), std::make_unique<BitmapFont>(std::move(*font))).first->second.get();

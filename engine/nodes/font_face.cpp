@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/missing_assets.h"
 
 namespace engine {
 
@@ -76,11 +78,17 @@ FontFace* FontFace::load(std::string_view path) {
     const std::string key = FileUtils::fullPath(path);
     auto it = faces().find(key);
     if (it != faces().end()) return it->second.get();
+    // A face that failed stays remembered as missing (until the resource root changes).
+    static MissingAssets missing;
+    if (missing.contains(key)) return nullptr;
     FontFace* face = nullptr;
     Bytes bytes = FileUtils::readData(key);
     if (!bytes.empty()) face = open(key, std::move(bytes));
-    if (!face) logMissingOnce("font", path);
-    // A face that failed stays remembered as missing.
+    if (!face) {
+        logMissingOnce("font", path);
+        missing.add(key);
+        return nullptr;
+    }
     faces().emplace(key, std::unique_ptr<FontFace>(face));
     return face;
 }

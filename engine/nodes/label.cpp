@@ -19,8 +19,8 @@ Label* Label::createSystem(std::string_view text, std::string_view font, float s
 
 Label* Label::createTTF(std::string_view text, std::string_view file, float size, const Size& area, HAlign h,
                         VAlign v) {
-    // Headless measures every font alike; the file is only checked for.
-    if (!FileUtils::exists(file)) logMissingOnce("font", file);
+    // A missing file is logged once, and looked for once.
+    FontFace::load(file);
     return createRef<Label>(Kind::TrueType, file, size, text, area, h, v);
 }
 
@@ -73,10 +73,8 @@ void Label::setAlignment(HAlign h, VAlign v) {
 namespace {
 
 // The face a TrueType label is measured and drawn with: its file's, when it
-// exists (the existence check logged a missing one already).
-FontFace* trueTypeFace(const std::string& file) {
-    return FileUtils::exists(file) ? FontFace::load(file) : nullptr;
-}
+// exists (faces are looked for once, missing ones too).
+FontFace* trueTypeFace(const std::string& file) { return FontFace::load(file); }
 
 float alignedX(HAlign h, float boxWidth, float lineWidth) {
     switch (h) {
@@ -97,9 +95,19 @@ float blockTop(VAlign v, float boxHeight, float textHeight) {
 
 }  // namespace
 
+const BitmapFont* Label::bitmapFont() {
+    const unsigned root = FileUtils::resourceRootGeneration();
+    if (!_bitmapFontLooked || _bitmapFontRoot != root) {
+        _bitmapFont = BitmapFont::load(_font);
+        _bitmapFontRoot = root;
+        _bitmapFontLooked = true;
+    }
+    return _bitmapFont;
+}
+
 void Label::relayout() {
     if (_kind == Kind::Bitmap) {
-        const BitmapFont* font = BitmapFont::load(_font);
+        const BitmapFont* font = bitmapFont();
         _layout = font ? layoutText(_text, *font, _area.width) : layoutText(_text, ZeroMetrics(), _area.width);
     } else if (FontFace* face = _kind == Kind::TrueType ? trueTypeFace(_font) : nullptr) {
         _layout = layoutText(_text, FontChain(face, _fontSize), _area.width);
@@ -171,7 +179,7 @@ void Label::buildGlyphs() {
 }
 
 void Label::buildBitmapGlyphs() {
-    const BitmapFont* font = BitmapFont::load(_font);
+    const BitmapFont* font = bitmapFont();
     if (!font || _layout.lines.empty()) return;
     if (_pagesFont != _font || _pages.size() != font->pages().size()) {
         // The page images, looked up once per font.

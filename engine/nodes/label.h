@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class BitmapFont;
+
 class Label : public Node {
 public:
     enum class Kind { System, TrueType, Bitmap };
@@ -72,6 +74,8 @@ private:
     void relayout();
     void buildGlyphs();
     void buildBitmapGlyphs();
+    // The bitmap font, looked up once for the resource root it was found under.
+    const BitmapFont* bitmapFont();
 
     Kind _kind = Kind::System;
     std::string _font;
@@ -86,6 +90,9 @@ private:
     bool _glyphsDirty = true;
     std::vector<RefPtr<Texture>> _pages;  // of the bitmap font
     std::string _pagesFont;
+    const BitmapFont* _bitmapFont = nullptr;
+    unsigned _bitmapFontRoot = 0;
+    bool _bitmapFontLooked = false;
 };
 
 }  // namespace engine

@@ -12,6 +12,16 @@ ParticleSettings ParticleSettings::sunPreset() {
     return s;
 }
 
+namespace {
+
+// base + variance × a draw from [-1, 1); a setting without variance draws nothing.
+float varied(float base, float variance, RandomSource& source) {
+    if (variance == 0.f) return base;
+    return base + variance * random::realFrom(source, -1.f, 1.f);
+}
+
+}  // namespace
+
 ParticleModel::ParticleModel(uint32_t seed) : _random(seed), _look(seed ^ 0x9e3779b9u) {}
 
 void ParticleModel::clear() {
@@ -45,11 +55,11 @@ void ParticleModel::advance(float dt, const ParticleSettings& settings, bool emi
     _emitCarry += dt;
     while (_emitCarry >= interval && _particles.size() < total) {
         _emitCarry -= interval;
-        float life = settings.life + settings.lifeVar * random::realFrom(_random, -1.f, 1.f);
+        float life = varied(settings.life, settings.lifeVar, _random);
         if (!(life > 0.f)) continue;
-        const float degrees = settings.angle + settings.angleVar * random::realFrom(_look, -1.f, 1.f);
-        const float speed = settings.speed + settings.speedVar * random::realFrom(_look, -1.f, 1.f);
-        const float size = settings.startSize + settings.startSizeVar * random::realFrom(_look, -1.f, 1.f);
+        const float degrees = varied(settings.angle, settings.angleVar, _look);
+        const float speed = varied(settings.speed, settings.speedVar, _look);
+        const float size = varied(settings.startSize, settings.startSizeVar, _look);
         const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
         Particle& p = _particles.emplace_back();
         p.remaining = p.life = life;

@@ -42,7 +42,9 @@ float latestKeyTime(const rapidjson::Value& root) {
 }
 
 struct CacheState {
-    std::unordered_map<std::string, AnimationDurations> files;  // by full path
+    // By the name as given, under the resource root of `root`.
+    std::unordered_map<std::string, AnimationDurations> files;
+    unsigned root = 0;
     std::map<std::pair<std::string, std::string>, float> overrides;  // by (file as named, animation)
 };
 
@@ -53,8 +55,11 @@ CacheState& state() {
 
 const AnimationDurations& durationsOf(const std::string& jsonFile) {
     CacheState& s = state();
-    std::string key = FileUtils::fullPath(jsonFile);
-    auto found = s.files.find(key);
+    if (s.root != FileUtils::resourceRootGeneration()) {
+        s.files.clear();
+        s.root = FileUtils::resourceRootGeneration();
+    }
+    auto found = s.files.find(jsonFile);
     if (found != s.files.end()) return found->second;
 
     AnimationDurations durations;
@@ -66,7 +71,7 @@ const AnimationDurations& durationsOf(const std::string& jsonFile) {
     } else {
         logMissingOnce("skeleton (unreadable)", jsonFile);
     }
-    return s.files.emplace(std::move(key), std::move(durations)).first->second;
+    return s.files.emplace(jsonFile, std::move(durations)).first->second;
 }
 
 }  // namespace
@@ -88,8 +93,10 @@ std::optional<AnimationDurations> readAnimationDurations(std::string_view json) 
 
 float SkeletonDurationCache::duration(const std::string& jsonFile, const std::string& animation) {
     const auto& overrides = state().overrides;
-    auto overridden = overrides.find({jsonFile, animation});
-    if (overridden != overrides.end()) return overridden->second;
+    if (!overrides.empty()) {
+        auto overridden = overrides.find({jsonFile, animation});
+        if (overridden != overrides.end()) return overridden->second;
+    }
     const AnimationDurations& durations = durationsOf(jsonFile);
     auto found = durations.find(animation);
     if (found != durations.end()) return found->second;

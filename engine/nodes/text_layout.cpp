@@ -120,9 +120,33 @@ bool isEastAsianWide(char32_t c) {
 
 float FixedMetrics::advance(char32_t c) const { return (isEastAsianWide(c) ? 1.f : 0.5f) * _size; }
 
+namespace {
+
+// One ASCII word, not wrapped (a score, a clock): one line, measured from its
+// bytes as the general path measures its one word.
+bool layoutAsciiWord(std::string_view text, const FontMetrics& metrics, float maxWidth, TextLayout& layout) {
+    if (maxWidth > 0.f) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == ' ' || c == '\n' || c == '\r') return false;
+    float width = 0.f;
+    char32_t previous = 0;
+    for (char c : text) {
+        const auto code = static_cast<char32_t>(c);
+        if (previous) width += metrics.kerning(previous, code);
+        width += metrics.advance(code);
+        previous = code;
+    }
+    layout.lines.push_back({std::string(text), width});
+    layout.size = Size(std::max(0.f, width), metrics.lineHeight());
+    return true;
+}
+
+}  // namespace
+
 TextLayout layoutText(std::string_view text, const FontMetrics& metrics, float maxWidth) {
     TextLayout layout;
     if (text.empty()) return layout;
+    if (layoutAsciiWord(text, metrics, maxWidth, layout)) return layout;
     std::u32string all = utf8::decode(text);
     std::erase(all, U'\r');
     std::u32string_view rest(all);

@@ -78,10 +78,19 @@ bool syncFolder(const fs::path& folder) {
     return ok;
 }
 
+unsigned& rootGeneration() {
+    static unsigned value = 0;
+    return value;
+}
+
 }  // namespace
 
-void FileUtils::setResourceRoot(std::string path) { root() = withSlash(std::move(path)); }
+void FileUtils::setResourceRoot(std::string path) {
+    root() = withSlash(std::move(path));
+    ++rootGeneration();
+}
 const std::string& FileUtils::resourceRoot() { return root(); }
+unsigned FileUtils::resourceRootGeneration() { return rootGeneration(); }
 
 std::string FileUtils::fullPath(std::string_view name) {
     if (!name.empty() && name.front() == '/') return std::string(name);

@@ -16,6 +16,9 @@ public:
     // The folder relative names resolve against; stored with a trailing "/".
     static void setResourceRoot(std::string root);
     static const std::string& resourceRoot();
+    // Counts the settings of the resource root, so that what was remembered
+    // of the assets under an earlier one can be told apart.
+    static unsigned resourceRootGeneration();
     static std::string fullPath(std::string_view name);
     // Relative names that begin with `prefix` ("mapData/") resolve in `folder`
     // instead: "mapData/N_00001" becomes folder + "/N_00001". An empty folder

@@ -200,9 +200,19 @@ TEST_F(Audio, PreloadIsIdempotentAndToleratesMissingFiles) {
     ASSERT_EQ(backend.calls().size(), 1u);
     EXPECT_EQ(backend.calls()[0].op, Op::Preload);
     EXPECT_EQ(backend.calls()[0].path, "audio/wav/eff/snd05.wav");
-    // A file that turns up after a failed preload plays.
+    // A missing file is looked for once: one that turns up after a failed
+    // preload plays once the resource root is set again, or another output.
     writeFile(root.path() / "audio/wav/eff/none.wav", wavBytes({}));
+    EXPECT_EQ(AudioEngine::play("audio/wav/eff/none.wav"), -1);
+    FileUtils::setResourceRoot(root.str());
     EXPECT_GE(AudioEngine::play("audio/wav/eff/none.wav"), 1);
+    EXPECT_EQ(AudioEngine::play("audio/wav/eff/late.wav"), -1);
+    writeFile(root.path() / "audio/wav/eff/late.wav", wavBytes({}));
+    EXPECT_EQ(AudioEngine::play("audio/wav/eff/late.wav"), -1);
+    RecordingAudioBackend other;
+    AudioEngine::setBackend(&other);
+    EXPECT_GE(AudioEngine::play("audio/wav/eff/late.wav"), 1);
+    AudioEngine::setBackend(&backend);
 }
 
 TEST_F(Audio, SwitchingBackendsForgetsTheOldSounds) {

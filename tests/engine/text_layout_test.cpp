@@ -143,7 +143,10 @@ TEST(BitmapFont, MalformedTextNeverCrashesAndMissingFilesGiveNothing) {
     EXPECT_EQ(BitmapFont::load("fonts/score.fnt"), nullptr);
     EXPECT_EQ(BitmapFont::load("fonts/score.fnt"), nullptr);
     EXPECT_EQ(log.count("missing bitmap font: fonts/score.fnt"), 1);
+    // Looked for once: a file that turns up later is found once the root is set again.
     writeFile(root.path() / "fonts/score.fnt", std::string("common lineHeight=12\nchar id=65 xadvance=7\n"));
+    EXPECT_EQ(BitmapFont::load("fonts/score.fnt"), nullptr);
+    FileUtils::setResourceRoot(root.str());
     const BitmapFont* font = BitmapFont::load("fonts/score.fnt");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(BitmapFont::load("fonts/score.fnt"), font);
