@@ -1,8 +1,9 @@
 #pragma once
 // A busy play for the benchmarks: stage 1 on a full 26 x 26 grid (the bottom
 // row invincible, every other cell a normal block of 99 hit points, so the
-// wave stays open) with 30 balls in flight and their trails; a wall across
-// the floor (the auto wall's body) keeps every ball in play. With the art,
+// wave stays open) with 30 balls (or as many as asked) in flight and their
+// trails; a wall across the floor (the auto wall's body) keeps every ball in
+// play. With the art,
 // the build tree's generated images, sheets, fonts and sounds are the assets
 // (only the level data is the play's own).
 
@@ -40,7 +41,7 @@ public:
 
 class BusyPlay {
 public:
-    explicit BusyPlay(bool art = false) {
+    explicit BusyPlay(bool art = false, int balls = 30) : wanted(balls) {
         dir = fs::temp_directory_path() / ("pellastra-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "assets" / "mapData");
@@ -95,9 +96,12 @@ public:
         wall->CreateFixture(&fixture);
 
         play->ReleaseMagnetBall(-1);
-        for (int i = 1; i < 30; ++i) {
-            const float a = static_cast<float>(std::numbers::pi * (0.15 + 0.7 * i / 30.0));
-            play->SetBall({24.f * i, 120.f + 5.f * i}, {21 * std::cos(a), 21 * std::sin(a)}, 1, false, 1, false);
+        // Spread along the field under the board, each leaving at its own angle.
+        for (int i = 1; i < balls; ++i) {
+            const double f = static_cast<double>(i) / balls;
+            const auto a = static_cast<float>(std::numbers::pi * (0.15 + 0.7 * f));
+            play->SetBall({static_cast<float>(20 + 680 * f), 120.f + 5.f * static_cast<float>(i % 30)},
+                          {21 * std::cos(a), 21 * std::sin(a)}, 1, false, 1, false);
         }
         // Into the steady state: trails made, first bounces behind.
         for (int i = 0; i < 120; ++i) harness->step(kFrame);
@@ -132,8 +136,11 @@ public:
         }
     }
 
-    bool ready() const { return play && play->playState == PlayState::Playing && play->balls.size() == 30; }
+    bool ready() const {
+        return play && play->playState == PlayState::Playing && play->balls.size() == static_cast<size_t>(wanted);
+    }
 
+    int wanted;
     fs::path dir;
     std::unique_ptr<engine::testing::Harness> harness;
     GameScene* play = nullptr;

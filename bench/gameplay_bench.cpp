@@ -1,11 +1,16 @@
 // One frame of a busy play against a bare physics step of the same bodies:
-// a full 26 x 26 grid of blocks and 30 balls in flight.
+// a full 26 x 26 grid of blocks and 1, 10, 30 or 100 balls in flight.
 //
 //   BM_PlayFrame      one engine frame: GameScene::update with its world step,
 //                     the actions and the effects it starts
-//   BM_BareWorldStep  b2World::Step alone on a copy of that play's world (the
-//                     same bodies, fixtures and contact rules, records copied)
-//   BM_PlayFrameVsBareStep  both, alternately, with their ratio as a counter
+//   BM_PlayFrameVsBareStep  that frame against b2World::Step alone on a copy
+//                     of the play's world (the same bodies, fixtures and
+//                     contact rules, records copied), alternately; the copy is
+//                     made again from the play every second of play, so both
+//                     step the same bodies at the same speeds however long the
+//                     run (the play raises its ball speed as it goes). `ratio`
+//                     = frame / bare step; `outside` = the frame's work beside
+//                     its world step, as a share of the step
 //   BM_ItemsFrameVsBareStep the same play with ten items falling, two timed
 //                     effects running (the paddle's gun and the slow balls),
 //                     20 bullets and two rockets in flight, topped up between
@@ -110,8 +115,14 @@ public:
     b2World world;
 };
 
+// The ball counts the frame is measured at.
+void BallCounts(benchmark::internal::Benchmark* b) {
+    b->ArgName("balls");
+    for (int balls : {1, 10, 30, 100}) b->Arg(balls);
+}
+
 void BM_PlayFrame(benchmark::State& state) {
-    BusyPlay busy;
+    BusyPlay busy(false, static_cast<int>(state.range(0)));
     if (!busy.ready()) {
         state.SkipWithError("the play did not start");
         return;
@@ -120,32 +131,21 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["balls"] = static_cast<double>(busy.play->balls.size());
     state.counters["blocks"] = static_cast<double>(busy.play->blocks.size());
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_BareWorldStep(benchmark::State& state) {
-    BusyPlay busy;
-    if (!busy.ready()) {
-        state.SkipWithError("the play did not start");
-        return;
-    }
-    BareWorld bare(busy.play->world.get());
-    for (auto _ : state) bare.world.Step(kFrame, 6, 2);
-    state.counters["bodies"] = bare.world.GetBodyCount();
-}
-BENCHMARK(BM_BareWorldStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrame)->Apply(BallCounts)->Unit(benchmark::kMicrosecond);
 
 // Per iteration: `between` (not timed), then one play frame and one bare
-// step of `bare`, each timed; their means and ratio become counters.
-template <class Between>
-void TimeFrameAgainstStep(benchmark::State& state, BusyPlay& busy, b2World& bare, Between&& between) {
+// step of `bare()`, each timed; their means and ratio become counters.
+template <class Bare, class Between>
+void TimeFrameAgainstStep(benchmark::State& state, BusyPlay& busy, Bare&& bare, Between&& between) {
     using Clock = std::chrono::steady_clock;
     double frameSeconds = 0, stepSeconds = 0;
     for (auto _ : state) {
         between();
+        b2World& world = bare();
         const auto t0 = Clock::now();
         busy.harness->step(kFrame);
         const auto t1 = Clock::now();
-        bare.Step(kFrame, 6, 2);
+        world.Step(kFrame, 6, 2);
         const auto t2 = Clock::now();
         frameSeconds += std::chrono::duration<double>(t1 - t0).count();
         stepSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -154,18 +154,34 @@ void TimeFrameAgainstStep(benchmark::State& state, BusyPlay& busy, b2World& bare
     state.counters["frame_us"] = frameSeconds / n * 1e6;
     state.counters["step_us"] = stepSeconds / n * 1e6;
     state.counters["ratio"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
+    state.counters["outside"] = stepSeconds > 0 ? (frameSeconds - stepSeconds) / stepSeconds : 0;
 }
 
 void BM_PlayFrameVsBareStep(benchmark::State& state) {
-    BusyPlay busy;
+    BusyPlay busy(false, static_cast<int>(state.range(0)));
     if (!busy.ready()) {
         state.SkipWithError("the play did not start");
         return;
     }
-    BareWorld bare(busy.play->world.get());
-    TimeFrameAgainstStep(state, busy, bare.world, [] {});
+    // Made again from the play once a second of play, before the frame, and
+    // stepped once untimed (a new world's first step finds every contact
+    // afresh): the timed step that follows moves the same bodies at the same
+    // speeds as the frame's own, one frame ahead.
+    constexpr int kRebuildFrames = 60;
+    std::unique_ptr<BareWorld> bare;
+    int sinceRebuild = kRebuildFrames;
+    TimeFrameAgainstStep(
+        state, busy, [&]() -> b2World& { return bare->world; },
+        [&] {
+            if (++sinceRebuild < kRebuildFrames) return;
+            sinceRebuild = 0;
+            bare = std::make_unique<BareWorld>(busy.play->world.get());
+            bare->world.Step(kFrame, 6, 2);
+        });
+    state.counters["balls"] = static_cast<double>(busy.play->balls.size());
+    state.counters["bodies"] = busy.play->world->GetBodyCount();
 }
-BENCHMARK(BM_PlayFrameVsBareStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameVsBareStep)->Apply(BallCounts)->MinTime(2)->Unit(benchmark::kMicrosecond);
 
 // Keeps the play busy with what the items, the gun and the missile blocks
 // bring, topped up between frames: ten items falling beside the paddle (to
@@ -234,7 +250,7 @@ void BM_ItemsFrameVsBareStep(benchmark::State& state) {
         load.TopUp();
         busy.harness->step(kFrame);
     }
-    TimeFrameAgainstStep(state, busy, *world, [&load] {
+    TimeFrameAgainstStep(state, busy, [world]() -> b2World& { return *world; }, [&load] {
         load.TopUp();
         load.Count();
     });

@@ -96,7 +96,14 @@ void AudioManager::stopBackgroundMusic(float fade, engine::Node* node) {
 
 int AudioManager::playEffect(const char* name, bool loop) {
     if (!effOn || !soundFullAds) return -1;
-    int id = AudioEngine::play(EffPath(name ? name : ""), loop, 1.0f);
+    if (effPathsFormat != soundFormat) {
+        effPaths.clear();
+        effPathsFormat = soundFormat;
+    }
+    const std::string_view key = name ? name : "";
+    auto path = effPaths.find(key);
+    if (path == effPaths.end()) path = effPaths.emplace(std::string(key), EffPath(std::string(key))).first;
+    int id = AudioEngine::play(path->second, loop, 1.0f);
     if (loop && id != -1) loopEffectIds.push_back(id);
     return id;
 }

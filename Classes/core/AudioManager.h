@@ -4,6 +4,7 @@
 // looping, and three switches decide what may sound: music on, effects on,
 // and sound allowed (off while the host shows a full-screen ad).
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
 
 private:
     const char* FormatName() const;
+    // The effect paths made so far, by name, for the format they were made for:
+    // effects play many times a second in a busy play.
+    std::map<std::string, std::string, std::less<>> effPaths;
+    int effPathsFormat = -1;
     // Plays the current music looping and keeps its id.
     void StartBgm(float volume);
     // On node: (fade x 30) times wait 1/30 s and lower the music volume by

@@ -14,9 +14,12 @@
 // bullets, rockets and the pay-item weapons (GameScene_Weapon.cpp) and the
 // pay-item menu (GameScene_PayItem.cpp).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -316,6 +319,34 @@ private:
 
     // GameScene_Update.cpp
     void UpdateBlocks(bool& waveOpen, int& openCount);
+    // Normal, bomb and missile blocks keep a wave open.
+    static bool KeepsWaveOpen(BlockKind kind);
+    // The frame's walk over the blocks visits those whose marks were written
+    // since the last walk (BlockMarks), in list order, and keeps the count of
+    // the open ones as blocks join and leave; it looks at every block when
+    // the writes are no longer all known or the list changed elsewhere.
+    struct BlockEntry {
+        engine::BodySprite* sprite;
+        BlockStatus* record;
+        uint64_t serial;  // rises along `blocks`
+    };
+    void AddBlockEntry(engine::BodySprite* sprite, BlockStatus* record);
+    // Takes block i out of `blocks` and its entry, and removes the object.
+    void RemoveBlockAt(size_t i);
+    // Applies the marks of block i; true when it was removed.
+    bool ApplyBlockMarks(size_t i);
+    // The entries made again from `blocks`, when the list changed behind them.
+    void RebuildBlockEntries();
+    // The serials of this play's blocks among the records written since
+    // `from`; false when those writes are no longer all known.
+    bool BlockWritesSince(unsigned long from, std::vector<uint64_t>& serials) const;
+    std::vector<BlockEntry> blockEntries;  // beside `blocks`
+    std::unordered_map<const BlockStatus*, uint64_t> blockSerials;
+    uint64_t nextBlockSerial = 0;
+    int openBlockCount = 0;
+    unsigned long blockMarksSeen = 0;
+    bool blocksKnown = false;  // false: the next walk looks at every block
+    std::vector<uint64_t> blocksForNextWalk;
     void UpdateBalls(float dt);
     void UpdateItems();
     void UpdateRockets();

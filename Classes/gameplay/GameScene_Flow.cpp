@@ -297,8 +297,7 @@ void GameScene::ClearObject(bool all) {
         engine::BodySprite* block = blocks[i];
         if (all || block->runningActionCount() > 0) {
             block->stopAllActions();
-            blocks.erase(blocks.begin() + static_cast<long>(i));
-            RemoveBodySprite(block);
+            RemoveBlockAt(i);
             continue;
         }
         ++i;

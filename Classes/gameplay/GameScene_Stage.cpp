@@ -231,6 +231,7 @@ bool GameScene::SetBlock(Vec2 cell, BlockKind kind, Size size, int hp, int colou
     Refresh_Block(sprite);
     blockLayer->addChild(sprite);
     blocks.push_back(sprite);
+    AddBlockEntry(sprite, status);
     return true;
 }
 

@@ -185,42 +185,142 @@ void GameScene::update(float dt) {
     }
 }
 
-void GameScene::UpdateBlocks(bool& waveEnd, int& openCount) {
-    const MetaInfo* meta = MetaInfo::GetInstance();
-    for (size_t i = 0; i < blocks.size();) {
-        engine::BodySprite* block = blocks[i];
-        auto* status = RecordOf<BlockStatus>(block);
-        if (!status) {
-            ++i;
-            continue;
-        }
-        if (status->pendingDamage > 0) {
-            const Vec2 hitVector = status->hitVector;
-            HitBlock(block, status->pendingDamage, hitVector);
-            status->pendingDamage = 0;
-        }
-        if (!status->isDead) {
-            if (status->kind == BlockKind::Normal || status->kind == BlockKind::Bomb ||
-                status->kind == BlockKind::Missile) {
-                waveEnd = false;
-                ++openCount;
-            }
-            ++i;
-            continue;
-        }
-        if (status->kind == BlockKind::Normal) {
-            const engine::Size size = block->getContentSize();
-            SetItem(block->getPosition() + Vec2{size.width / 2, size.height / 2}, false, ItemKind::Random,
-                    meta->itemDropChance);
-            AudioManager::GetInstance()->playEffect("snd33");
-        } else if (status->kind == BlockKind::Gold) {
-            if (gameMode == GameMode::MiniGame) goldEarned += 1;
-            if (gameMode == GameMode::GoldStage) goldEarned += 10;
-            AudioManager::GetInstance()->playEffect("snd34");
-        }
-        blocks.erase(blocks.begin() + static_cast<long>(i));
-        RemoveBodySprite(block);
+bool GameScene::KeepsWaveOpen(BlockKind kind) {
+    return kind == BlockKind::Normal || kind == BlockKind::Bomb || kind == BlockKind::Missile;
+}
+
+void GameScene::AddBlockEntry(engine::BodySprite* sprite, BlockStatus* record) {
+    const uint64_t serial = nextBlockSerial++;
+    blockEntries.push_back({sprite, record, serial});
+    if (record) {
+        blockSerials[record] = serial;
+        openBlockCount += KeepsWaveOpen(record->kind);
     }
+}
+
+void GameScene::RemoveBlockAt(size_t i) {
+    engine::BodySprite* block = blocks[i];
+    blocks.erase(blocks.begin() + static_cast<long>(i));
+    if (i < blockEntries.size()) {
+        if (const BlockStatus* record = blockEntries[i].record) {
+            blockSerials.erase(record);
+            openBlockCount -= KeepsWaveOpen(record->kind);
+        }
+        blockEntries.erase(blockEntries.begin() + static_cast<long>(i));
+    }
+    RemoveBodySprite(block);
+}
+
+void GameScene::RebuildBlockEntries() {
+    blockEntries.clear();
+    blockSerials.clear();
+    openBlockCount = 0;
+    for (engine::BodySprite* block : blocks) AddBlockEntry(block, RecordOf<BlockStatus>(block));
+    blocksKnown = false;
+}
+
+bool GameScene::BlockWritesSince(unsigned long from, std::vector<uint64_t>& serials) const {
+    std::vector<const BlockStatus*> written;
+    if (!BlockMarks::WrittenSince(from, written)) return false;
+    for (const BlockStatus* record : written) {
+        auto found = blockSerials.find(record);
+        if (found != blockSerials.end()) serials.push_back(found->second);  // else not one of this play's blocks
+    }
+    return true;
+}
+
+bool GameScene::ApplyBlockMarks(size_t i) {
+    BlockStatus* status = blockEntries[i].record;
+    if (!status) return false;
+    engine::BodySprite* block = blocks[i];
+    if (status->pendingDamage > 0) {
+        const Vec2 hitVector = status->hitVector;
+        HitBlock(block, status->pendingDamage, hitVector);
+        status->pendingDamage = 0;
+    }
+    if (!status->isDead) return false;
+    if (status->kind == BlockKind::Normal) {
+        const engine::Size size = block->getContentSize();
+        SetItem(block->getPosition() + Vec2{size.width / 2, size.height / 2}, false, ItemKind::Random,
+                MetaInfo::GetInstance()->itemDropChance);
+        AudioManager::GetInstance()->playEffect("snd33");
+    } else if (status->kind == BlockKind::Gold) {
+        if (gameMode == GameMode::MiniGame) goldEarned += 1;
+        if (gameMode == GameMode::GoldStage) goldEarned += 10;
+        AudioManager::GetInstance()->playEffect("snd34");
+    }
+    RemoveBlockAt(i);
+    return true;
+}
+
+void GameScene::UpdateBlocks(bool& waveEnd, int& openCount) {
+    // The list changed behind the entries: every block is looked at.
+    if (blockEntries.size() != blocks.size()) RebuildBlockEntries();
+    std::set<uint64_t> visit(blocksForNextWalk.begin(), blocksForNextWalk.end());
+    blocksForNextWalk.clear();
+    std::vector<uint64_t> written;
+    // Notes the blocks written by a block's marks being applied: later ones
+    // are looked at in this walk, the others in the next.
+    auto route = [&](unsigned long before, uint64_t serial, bool visitLater) {
+        written.clear();
+        if (!BlockWritesSince(before, written)) {
+            blocksKnown = false;
+            return;
+        }
+        for (uint64_t other : written) {
+            if (other <= serial) blocksForNextWalk.push_back(other);
+            else if (visitLater) visit.insert(other);
+        }
+    };
+    if (blocksKnown && BlockWritesSince(blockMarksSeen, written)) {
+        // The blocks written since the last walk, in list order.
+        visit.insert(written.begin(), written.end());
+        blockMarksSeen = BlockMarks::Count();
+        while (!visit.empty() && blocksKnown) {
+            const uint64_t serial = *visit.begin();
+            visit.erase(visit.begin());
+            auto at = std::lower_bound(blockEntries.begin(), blockEntries.end(), serial,
+                                       [](const BlockEntry& e, uint64_t s) { return e.serial < s; });
+            if (at == blockEntries.end() || at->serial != serial) continue;  // gone since
+            const auto i = static_cast<size_t>(at - blockEntries.begin());
+            if (blocks[i] != at->sprite) {
+                RebuildBlockEntries();
+                break;
+            }
+            const unsigned long before = BlockMarks::Count();
+            ApplyBlockMarks(i);
+            blockMarksSeen = BlockMarks::Count();
+            if (blockMarksSeen != before) route(before, serial, true);
+        }
+    } else {
+        blocksKnown = false;
+    }
+    if (!blocksKnown) {
+        // Every block, in order.
+        blockMarksSeen = BlockMarks::Count();
+        blocksKnown = true;
+        for (size_t i = 0; i < blocks.size();) {
+            if (blockEntries[i].sprite != blocks[i]) {
+                RebuildBlockEntries();
+                blocksKnown = true;
+                i = 0;
+                continue;
+            }
+            const BlockStatus* status = blockEntries[i].record;
+            if (!status || (!status->isDead && !(status->pendingDamage > 0))) {
+                ++i;
+                continue;
+            }
+            const uint64_t serial = blockEntries[i].serial;
+            const unsigned long before = BlockMarks::Count();
+            const bool removed = ApplyBlockMarks(i);
+            blockMarksSeen = BlockMarks::Count();
+            if (blockMarksSeen != before) route(before, serial, false);  // later blocks come anyway
+            if (!removed) ++i;
+        }
+    }
+    openCount += openBlockCount;
+    if (openBlockCount > 0) waveEnd = false;
 }
 
 engine::ParticleEmitter* GameScene::TrailAt(std::vector<engine::ParticleEmitter*>& trails, size_t index) {

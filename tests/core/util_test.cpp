@@ -19,6 +19,7 @@ TEST(MyUtil, TextsAndRanges) {
 
     const struct { float seconds; const char* text; } timers[] = {
         {0.f, "00:00:00"}, {75.5f, "01:15:50"}, {59.25f, "00:59:25"}, {3600.f, "60:00:00"},
+        {5999.5f, "99:59:50"}, {6000.f, "100:00:00"}, {-1.5f, "00:-1:-50"},
     };
     for (const auto& t : timers) EXPECT_EQ(MyUtil::FloatToTimer(t.seconds), t.text) << t.seconds;
 

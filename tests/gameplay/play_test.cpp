@@ -185,6 +185,40 @@ TEST_F(Play, BombBlastsItsRingAndChainsToTheNextBomb) {
     EXPECT_TRUE(play->fragments.empty());
 }
 
+// The walk over the blocks visits those whose marks were written since it
+// last ran: marks written by anyone between frames, after quiet frames and
+// after more writes elsewhere than it keeps track of, are still applied, and
+// the open blocks are counted as they come and go.
+TEST_F(Play, MarksWrittenBetweenFramesAreAppliedAfterQuietFramesAndManyOtherWrites) {
+    WriteOneWaveStage(0, {{0, 0, Normal(0, 3)}, {2, 0, Normal(0, 3)}, {4, 0, kGold}, {6, 9, Normal(0, 1)}});
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    Ball(play)->holdTime = 1e6f;
+    Frames(30);
+    EXPECT_EQ(play->remainBlockCount, 3);
+
+    BlockAt(play, 2, 0)->pendingDamage = 2;
+    Step();
+    EXPECT_EQ(BlockAt(play, 2, 0)->hp, 1);
+    EXPECT_EQ(BlockAt(play, 0, 0)->hp, 3);
+
+    BlockStatus elsewhere;
+    for (int i = 0; i < 20000; ++i) elsewhere.pendingDamage = i;  // another world's record
+    BlockAt(play, 0, 0)->isDead = true;
+    BlockAt(play, 4, 0)->pendingDamage = 999;
+    Step();
+    EXPECT_FALSE(BlockAt(play, 0, 0));
+    EXPECT_FALSE(BlockAt(play, 4, 0));
+    EXPECT_EQ(play->remainBlockCount, 2);
+
+    Frames(10);
+    BlockAt(play, 6, 9)->pendingDamage = 1;
+    BlockAt(play, 2, 0)->pendingDamage = 1;
+    Step();
+    EXPECT_EQ(play->blocks.size(), 0u);
+    EXPECT_EQ(play->remainBlockCount, 0);
+}
+
 TEST_F(Play, ScoreComboAndDoubling) {
     WriteOneWaveStage(0, {{0, 0, Normal(0, 1)}, {2, 0, Normal(0, 1)}, {4, 0, Normal(0, 1)}, {6, 0, Normal(0, 1)},
                           {8, 0, Normal(0, 2)}, {10, 0, Normal(0, 1)}, {12, 0, Normal(0, 1)}});
