@@ -22,6 +22,10 @@ echo "== plain build"
 build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
 echo "== sanitizer build (address, undefined)"
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DPELLASTRA_SANITIZE=ON || status=1
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  echo "== fuzz smoke (each target 15 s)"
+  tools/fuzz.sh 15 || status=1
+fi
 
 if [ $status -eq 0 ]; then echo "all tests passed"; else echo "FAILED" >&2; fi
 exit $status

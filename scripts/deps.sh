@@ -13,6 +13,7 @@ PELLASTRA_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
   libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 libgles2
   xvfb xauth
+  clang libclang-rt-dev
 )
 
 pellastra_install_deps() {

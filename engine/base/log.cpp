@@ -5,7 +5,6 @@
 #include <mutex>
 #include <set>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 namespace engine {
@@ -83,7 +82,9 @@ struct ByKindAndName {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-        return std::tie(a.kind, a.name) < std::tie(b.kind, b.name);
+        const std::string_view aKind = a.kind, bKind = b.kind;
+        if (aKind != bKind) return aKind < bKind;
+        return std::string_view(a.name) < std::string_view(b.name);
     }
 };
 struct MissingView {

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# tools/fuzz.sh [SECONDS]: runs every fuzz target for SECONDS seconds (default
+# 60), one after another. It builds them with clang (libFuzzer with
+# AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour stops
+# the run) in build-fuzz/ (PELLASTRA_FUZZ_BUILD elsewhere), writes their seed
+# corpora from a freshly generated level set and the sample files, and keeps
+# what each target finds worth keeping in build-fuzz/corpus/TARGET. A crash,
+# a sanitizer report, a leak or a hang is written to
+# build-fuzz/findings/TARGET/ and makes the script exit 1. One line per
+# target tells its runs, its coverage and its corpus.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+case $seconds in '' | *[!0-9]*) echo "usage: tools/fuzz.sh [SECONDS]" >&2; exit 2 ;; esac
+. scripts/deps.sh
+jobs=$(pellastra_jobs)
+dir=${PELLASTRA_FUZZ_BUILD:-build-fuzz}
+
+if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
+  echo "fuzz: clang is not installed" >&2
+  exit 1
+fi
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DPELLASTRA_FUZZ=ON -DPELLASTRA_TESTS=OFF -DPELLASTRA_BENCH=OFF >/dev/null || exit 1
+mapfile -t targets < "$dir/tests/fuzz/targets.txt"
+cmake --build "$dir" -j "$jobs" --target "${targets[@]}" fuzz_seeds levelgen || exit 1
+
+# The seeds: made at every run from what the build generates, never kept in the tree.
+levels="$dir/fuzz-levels"
+[ -f "$levels/mapData/S_03000" ] || "$dir/tools/levelgen" "$levels" >/dev/null || exit 1
+"$dir/tests/fuzz/fuzz_seeds" "$dir/seeds" "$levels" assets || exit 1
+
+# A sanitizer report ends the run with its stack; leaks are reported too.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for target in "${targets[@]}"; do
+  corpus="$dir/corpus/$target"
+  findings="$dir/findings/$target"
+  seeds="$dir/seeds/$target"
+  mkdir -p "$corpus" "$findings" "$seeds"
+  log="$dir/logs/$target.log"
+  mkdir -p "$(dirname "$log")"
+  "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$corpus" "$seeds" > "$log" 2>&1
+  rc=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  files=$(find "$corpus" -type f | wc -l)
+  if [ $rc -eq 0 ]; then
+    echo "fuzz: $target: ${runs:-0} runs in ${seconds} s, coverage ${cov:-0} edges (${ft:-0} features), corpus $files inputs"
+  else
+    echo "fuzz: $target: FINDING after ${runs:-?} runs (see $log and $findings)" >&2
+    grep -m3 -E 'ERROR|runtime error|SUMMARY' "$log" >&2
+    status=1
+  fi
+done
+exit $status
