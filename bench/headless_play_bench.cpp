@@ -1,9 +1,9 @@
 // A whole headless play with the test pilot, as `pellastra --headless
-// --autoplay --stage 1` runs it: the app's launch, the play of the generated
-// stage 1 from its start to its result board and the pilot's way from there
-// back to the main menu, frames back to back.
+// --autoplay --stage S` runs it: the app's launch, the play of the generated
+// stage S (1, and the last, 3000) from its start to its result board and the
+// pilot's way from there back to the main menu, frames back to back.
 //
-//   BM_AutoplayStage1   one play per iteration, each replacing the last one's
+//   BM_AutoplayStage/S  one play per iteration, each replacing the last one's
 //                       scene with the usual fade; `fps` = frames of simulated
 //                       play per second of wall time, `frames` = frames a play took
 
@@ -26,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_AutoplayStage1(benchmark::State& state) {
+void BM_AutoplayStage(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
     std::string dir = (fs::temp_directory_path() / "pellastra-bench-XXXXXX").string();
     if (!::mkdtemp(dir.data())) {
         state.SkipWithError("no temporary folder");
@@ -47,10 +48,10 @@ void BM_AutoplayStage1(benchmark::State& state) {
 
     long frames = 0, plays = 0;
     for (auto _ : state) {
-        HeadlessPlay play({GameMode::Stage, 1, true});
+        HeadlessPlay play({GameMode::Stage, stage, true});
         if (!app || !RunHeadlessPlay(*app, play, kPlayFrameBudget) ||
             play.status() != HeadlessPlay::Status::Finished || !play.result().cleared) {
-            state.SkipWithError("the play did not clear stage 1");
+            state.SkipWithError("the play did not clear its stage");
             break;
         }
         frames += play.frames();
@@ -62,6 +63,6 @@ void BM_AutoplayStage1(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_AutoplayStage1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayStage)->ArgName("stage")->Arg(1)->Arg(3000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

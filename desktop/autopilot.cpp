@@ -29,6 +29,8 @@ using engine::Vec2;
 namespace {
 
 constexpr float kPtm = 32.f;
+// Where a falling ball will meet the paddle moves less than this along one path.
+constexpr float kSamePathPixels = 0.5f;
 
 template <class Record>
 Record* RecordOf(const engine::BodySprite* sprite) {
@@ -55,10 +57,6 @@ engine::Size PaddleBox(const engine::BodySprite* paddle) {
     return {w * kPtm, h * kPtm};
 }
 
-// Blocks that keep the wave open: the ones worth aiming at.
-bool IsTarget(const BlockStatus& status) {
-    return status.kind == BlockKind::Normal || status.kind == BlockKind::Bomb || status.kind == BlockKind::Missile;
-}
 
 // Where a ball bounces, in pixels: off the side walls at 0 and `right` and
 // the ceiling; it comes back to the paddle at `bottom` (its centre's height).
@@ -154,7 +152,7 @@ float DistanceToBreakable(const GameScene& play, const Field& field, Vec2 p, Vec
             const float t = TouchTime(box, field.radius, p, d, tWall);
             if (t < tHit) {
                 tHit = t;
-                breaks = IsTarget(*status);
+                breaks = GameScene::KeepsWaveOpen(status->kind);  // the blocks worth aiming at
             }
         }
         if (tHit < inf) return breaks ? travelled + tHit : inf;
@@ -174,6 +172,34 @@ float Mirror(float x, float lo, float hi) {
     float t = std::fmod(x - lo, 2 * span);
     if (t < 0) t += 2 * span;
     return lo + (t <= span ? t : 2 * span - t);
+}
+
+// The part of the paddle (1..6 of its eighths) to meet a ball coming down to
+// meetX with.
+int PaddleSegment(const GameScene& play, const Field& field, float meetX, float paddleWidth, unsigned returns) {
+    const float fieldWidth = MetaInfo::GetInstance()->fieldSize.width;
+    // The part of the paddle to meet it with: the one whose bounce sends it
+    // straight into a block that breaks or a boss, soonest. The two outer
+    // eighths are left alone (a near miss there loses the ball); so are parts
+    // the paddle cannot bring under the ball at a wall.
+    int segment = 0;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (int s = 1; s <= 6; ++s) {
+        const float centre = meetX - ((s + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
+        if (centre < paddleWidth / 2 || centre > fieldWidth - paddleWidth / 2) continue;
+        const double angle = AimAngle::PaddleBounce((s + 0.5) * paddleWidth / 8, paddleWidth);
+        const float distance = DistanceToBreakable(play, field, Vec2{meetX, field.bottom},
+                                                   Vec2{static_cast<float>(std::cos(angle)),
+                                                        static_cast<float>(std::sin(angle))});
+        if (distance < nearest) {
+            nearest = distance;
+            segment = s;
+        }
+    }
+    // No bounce reaches one: another part at each return of the ball, so
+    // that the bounces do not settle into a loop that misses every block.
+    if (segment == 0) segment = 1 + static_cast<int>((returns >> 16) % 6);
+    return segment;
 }
 
 }  // namespace
@@ -273,28 +299,13 @@ bool Autopilot::PaddleTarget(float& x) {
     const Vec2 v = PixelsOf(next->body()->GetLinearVelocity());
     const float meetX = Mirror(at.x + v.x * (at.y - contactY) / -v.y, radius, field.right - radius);
 
-    // The part of the paddle to meet it with: the one whose bounce sends it
-    // straight into a block that breaks or a boss, soonest. The two outer
-    // eighths are left alone (a near miss there loses the ball); so are parts
-    // the paddle cannot bring under the ball at a wall.
-    int segment = 0;
-    float nearest = std::numeric_limits<float>::infinity();
-    for (int s = 1; s <= 6; ++s) {
-        const float centre = meetX - ((s + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
-        if (centre < paddleWidth / 2 || centre > fieldWidth - paddleWidth / 2) continue;
-        const double angle = AimAngle::PaddleBounce((s + 0.5) * paddleWidth / 8, paddleWidth);
-        const float distance = DistanceToBreakable(*play, field, Vec2{meetX, contactY},
-                                                   Vec2{static_cast<float>(std::cos(angle)),
-                                                        static_cast<float>(std::sin(angle))});
-        if (distance < nearest) {
-            nearest = distance;
-            segment = s;
-        }
-    }
-    // No bounce reaches one: another part at each return of the ball, so
-    // that the bounces do not settle into a loop that misses every block.
-    if (segment == 0) segment = 1 + static_cast<int>((_returns >> 16) % 6);
-    x = meetX - ((segment + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
+    // Planned once per path: while the same ball comes down to the same point
+    // (its bounces off the side walls do not move that point) onto a paddle
+    // of the same width, the part chosen for it stays.
+    const bool samePath = _plan.ball == next && std::fabs(_plan.meetX - meetX) < kSamePathPixels &&
+                          _plan.paddleWidth == paddleWidth && _plan.returns == _returns;
+    if (!samePath) _plan = {next, meetX, paddleWidth, _returns, PaddleSegment(*play, field, meetX, paddleWidth, _returns)};
+    x = meetX - ((_plan.segment + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
     return true;
 }
 

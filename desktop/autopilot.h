@@ -15,6 +15,9 @@
 #include "engine/base/types.h"
 
 class GameScene;
+namespace engine {
+class BodySprite;
+}
 
 class Autopilot {
 public:
@@ -39,4 +42,13 @@ private:
     unsigned _returns = 0;     // times a ball started coming down
     bool _tapping = false;     // a tap on a popup's button is down
     engine::Vec2 _tapAt;       // where, in design pixels
+    // The last plan: the part of the paddle chosen for a ball coming down to
+    // a point, kept while the ball's path holds.
+    struct Plan {
+        const engine::BodySprite* ball = nullptr;
+        float meetX = 0;
+        float paddleWidth = 0;
+        unsigned returns = 0;
+        int segment = 0;
+    } _plan;
 };

@@ -218,6 +218,8 @@ public:
     // The object lists point at sprites owned by the scene graph; an object
     // leaves its list, its parent and the world together.
     std::vector<engine::BodySprite*> blocks;
+    // Normal, bomb and missile blocks keep a wave open.
+    static bool KeepsWaveOpen(BlockKind kind);
     std::vector<engine::BodySprite*> balls;
     std::vector<engine::BodySprite*> items;
     std::vector<engine::BodySprite*> bullets;
@@ -319,8 +321,6 @@ private:
 
     // GameScene_Update.cpp
     void UpdateBlocks(bool& waveOpen, int& openCount);
-    // Normal, bomb and missile blocks keep a wave open.
-    static bool KeepsWaveOpen(BlockKind kind);
     // The frame's walk over the blocks visits those whose marks were written
     // since the last walk (BlockMarks), in list order, and keeps the count of
     // the open ones as blocks join and leave; it looks at every block when
