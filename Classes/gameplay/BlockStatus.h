@@ -42,6 +42,8 @@ public:
         BlockMarks::Note(Record());
         return *this;
     }
+    BlockMark& operator+=(T n) { return *this = _value + n; }
+    BlockMark& operator-=(T n) { return *this = _value - n; }
     operator T() const { return _value; }
 
 private:
