@@ -3,56 +3,19 @@
 // receivers of a started game, as the message and saved-game callbacks
 // deliver it.
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/MainManager.h"
 #include "core/NetworkManager.h"
 #include "core/SavedGame.h"
-#include "engine/platform/file_utils.h"
-#include "engine/platform/host_channel.h"
-#include "engine/platform/jni_helper.h"
-#include "engine/base/log.h"
-
-namespace {
-
-// Takes every request and keeps nothing.
-class SilentHost : public engine::HostChannel {
-public:
-    bool callStaticVoid(const std::string&, const std::string&, const std::string&,
-                        const std::vector<engine::HostArg>&) override {
-        return true;
-    }
-    std::optional<std::string> callStaticString(const std::string&, const std::string&, const std::string&,
-                                                const std::vector<engine::HostArg>&) override {
-        return std::nullopt;
-    }
-};
-
-bool StartGame() {
-    static SilentHost host;
-    engine::JniHelper::setHostChannel(&host);
-    engine::setLogSink([](const engine::LogLine&) {});
-    char folder[] = "/tmp/pellastra-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) abort();
-    static const std::string made = folder;
-    atexit([] { std::filesystem::remove_all(made); });
-    engine::FileUtils::setWritablePath(folder);
-    engine::FileUtils::setResourceRoot(folder);
-    return TemplateSingleton<MainManager>::GetInstance()->Init();
-}
-
-}  // namespace
+#include "fuzz_game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = StartGame();
-    (void)started;
+    fuzzgame::Start();
+    fuzzgame::Reseed();
     if (size == 0) return 0;
     NetworkManager* network = TemplateSingleton<NetworkManager>::GetInstance();
     const bool savedGame = data[0] & 1;
