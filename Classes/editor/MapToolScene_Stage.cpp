@@ -146,7 +146,12 @@ void MapToolScene::Refresh_Stage(int k) {
     engine::RadioGroup* type = waveMapTypeChoices[k];
     type->selectWithoutEvent(wave.mapType);
     engine::EditBox* box = waveMapBoxes[k];
-    box->setText(MapToolText::NumberedName(type->selectedIndex() == 1 ? "B_" : "N_", wave.mapNumber));
+    // A gold or mini map (a type the row has no button for) keeps its own
+    // prefix, so the row names, previews and opens the map the wave plays.
+    const bool typeHasButton = wave.mapType == 0 || wave.mapType == 1;
+    const std::string prefix = typeHasButton ? (type->selectedIndex() == 1 ? "B_" : "N_")
+                                             : MapToolText::MapPrefix(wave.mapType);
+    box->setText(MapToolText::NumberedName(prefix, wave.mapNumber));
     for (int j = 0; j < 5; ++j)
         if (auto* check = static_cast<engine::CheckBox*>(waveCheckNodes[k]->getChildByTag(j)))
             check->setSelected((wave.enemyMask >> j) & 1);

@@ -51,7 +51,8 @@ void EditBox::layout() {
     refreshLabel();
 }
 
-// One line, never wrapped, placed by the alignment at the box's middle height.
+// One line, never wrapped, placed by the alignment at the box's middle height
+// and no wider than the box.
 void EditBox::refreshLabel() {
     const bool empty = _text.empty();
     _label->setFontSize(empty ? _placeholderSize : _fontSize);
@@ -62,6 +63,10 @@ void EditBox::refreshLabel() {
     const float anchorX = _align == HAlign::Left ? 0.f : _align == HAlign::Right ? 1.f : 0.5f;
     _label->setAnchorPoint(Vec2(anchorX, 0.5f));
     _label->setPosition(Vec2(x, size.height / 2));
+    // A text wider than the box is narrowed to its width, so none of it
+    // spills over the box's edges.
+    const float width = _label->getContentSize().width;
+    _label->setScale(width > size.width && width > 0.f ? size.width / width : 1.f);
 }
 
 void EditBox::setText(std::string_view text) {

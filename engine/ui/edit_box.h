@@ -6,7 +6,7 @@
 // calls nothing. Numeric mode takes only digits, '+', '-' and '.'; input
 // past the maximum length is ignored. The text shows on one line in the
 // font colour, or the placeholder in its own colour while the text is empty,
-// placed by the alignment. A tint of the box cascades to the background. The
+// placed by the alignment and narrowed to the box's width when it is wider. A tint of the box cascades to the background. The
 // delegate is not retained.
 
 #include <string>

@@ -215,5 +215,28 @@ TEST_F(StageTab, AStageOfMoreWavesThanRowsEditsItsFirstFive) {
     EXPECT_EQ(bytes(level("S_00001")).size(), 12u + 5 * 8);
 }
 
+TEST_F(StageTab, AWaveOfAGoldMapNamesPreviewsAndOpensThatMap) {
+    writeMap("G_00016", 0, 0, 0, {{3, 3, 50000}});
+    StageFileData stage;
+    stage.mapType = {1, 2};
+    stage.mapNumber = {16, 16};
+    stage.enemyMask = {0, 0};
+    stage.MaxNum = {0, 0};
+    stage.BalSped = {20, 20};
+    ASSERT_TRUE(FileManager::GetInstance()->WriteStageFile(1, &stage));
+    clickAt(kLoad);
+    EXPECT_EQ(editor->waveMapBoxes[0]->getText(), "B_00016");
+    EXPECT_EQ(editor->waveMapBoxes[1]->getText(), "G_00016");
+    EXPECT_EQ(editor->waveMapBoxes[1]->getColor(), engine::Color3B::WHITE);
+    EXPECT_EQ(editor->wavePreviews[1]->getChildrenCount(), 2u);  // the lines and the gold block
+    clickAt(kSave);  // the wave keeps its type
+    EXPECT_EQ(bytes(level("S_00001")).substr(20, 1), std::string("\x02", 1));
+    clickAt(rowPreview(1));
+    EXPECT_TRUE(editor->mapPanel->isVisible());
+    EXPECT_EQ(editor->mapModeChoice->selectedIndex(), 2);
+    EXPECT_EQ(editor->fileNameBox->getText(), "G_00016");
+    EXPECT_EQ(editor->map.At(3, 3).value, 50000);
+}
+
 }  // namespace
 }  // namespace editortest

@@ -148,9 +148,12 @@ TEST_F(TextInputTest, NumericModeMaximumLengthAndPlaceholder) {
     box->setMaxLength(-1);
     TextInput::insertText("ab\ncd");  // control characters are not text
     EXPECT_EQ(box->getText(), "1-2.+abcd");
-    // One line, never wrapped, placed by the alignment.
+    // One line, never wrapped, placed by the alignment, narrowed to the box when wider.
+    EXPECT_EQ(box->textLabel()->getScaleX(), 1.f);
     box->setText(std::string(40, 'w'));
     EXPECT_FLOAT_EQ(box->textLabel()->getContentSize().height, 1.25f * 20);
+    EXPECT_FLOAT_EQ(box->textLabel()->getContentSize().width * box->textLabel()->getScaleX(), 200.f);
+    EXPECT_EQ(box->textLabel()->getScaleX(), box->textLabel()->getScaleY());
     box->setTextHorizontalAlignment(HAlign::Left);
     EXPECT_EQ(box->textLabel()->getPosition(), Vec2(0, 40));
     EXPECT_EQ(box->textLabel()->getAnchorPoint(), Vec2(0, 0.5f));
