@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tools/fuzz.sh [SECONDS]: runs every fuzz target for SECONDS seconds (default
-# 60), one after another. It builds them with clang (libFuzzer with
+# 60), as many at once as PELLASTRA_JOBS allows (one core each). It builds them with clang (libFuzzer with
 # AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour stops
 # the run) in build-fuzz/ (PELLASTRA_FUZZ_BUILD elsewhere), writes their seed
 # corpora from a freshly generated level set and the sample files, and keeps
@@ -33,17 +33,16 @@ levels="$dir/fuzz-levels"
 # A sanitizer report ends the run with its stack; leaks are reported too.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-status=0
-for target in "${targets[@]}"; do
-  corpus="$dir/corpus/$target"
-  findings="$dir/findings/$target"
-  seeds="$dir/seeds/$target"
-  mkdir -p "$corpus" "$findings" "$seeds"
-  log="$dir/logs/$target.log"
-  mkdir -p "$(dirname "$log")"
+# One target's run and its line of results; its status is its run's.
+run_target() {
+  local target=$1
+  local corpus="$dir/corpus/$target" findings="$dir/findings/$target" seeds="$dir/seeds/$target"
+  local log="$dir/logs/$target.log"
+  mkdir -p "$corpus" "$findings" "$seeds" "$(dirname "$log")"
   "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" "$seeds" > "$log" 2>&1
-  rc=$?
+  local rc=$?
+  local runs cov ft files
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
@@ -53,7 +52,22 @@ for target in "${targets[@]}"; do
   else
     echo "fuzz: $target: FINDING after ${runs:-?} runs (see $log and $findings)" >&2
     grep -m3 -E 'ERROR|runtime error|SUMMARY' "$log" >&2
-    status=1
   fi
+  return $rc
+}
+
+status=0
+running=0
+for target in "${targets[@]}"; do
+  if [ $running -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run_target "$target" &
+  running=$((running + 1))
+done
+while [ $running -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

@@ -2,7 +2,8 @@
 // into OUT/<target>/: the stages of the generated level set in LEVELS (with
 // the map of their first wave), the player's files as the game's own writers
 // write a fresh and a played record, the sample text table in ASSETS, the
-// host's messages of every letter and its saved games, and a catalogue.
+// host's messages of every letter and its saved games, catalogues, and a
+// stage table of the generated stages.
 
 #include <stdlib.h>
 
@@ -129,6 +130,8 @@ bool NetworkSeeds(const fs::path& out, const std::vector<PlayerFiles>& samples) 
     return Write(out / "saved-empty", "\1");
 }
 
+// Catalogues as the cross-promotion server writes them, each after the byte
+// the target reads its start from (store, screen, image type, country).
 bool CatalogueSeeds(const fs::path& out) {
     Json::Value root(Json::objectValue);
     root["RATE"] = 50;
@@ -141,16 +144,48 @@ bool CatalogueSeeds(const fs::path& out) {
     root["X_IMG_URL"] = "https://cdn.example.com/art/close";
     root["DENY_APPID"] = "com.example.denied";
     Json::Value& list = root["PACKAGE"] = Json::Value(Json::arrayValue);
-    for (int i = 0; i < 3; ++i) {
+    // More than the twelve icons a ready promotion draws.
+    for (int i = 0; i < 14; ++i) {
         Json::Value app(Json::objectValue);
         app["AOS_PACKAGE"] = "com.example.app" + std::to_string(i);
         app["AOS_ALLOW_CONTRY_CODE"] = i == 1 ? "kr|jp" : "";
         app["AOS_DENY_CONTRY_CODE"] = i == 2 ? "us" : "";
-        app["IOS_PACKAGE"] = "id10000" + std::to_string(i);
-        app["IMG_URL"] = "https://cdn.example.com/icon/app" + std::to_string(i);
+        app["iOS_APPID"] = "id10000" + std::to_string(i);
+        app["IOS_ALLOW_CONTRY_CODE"] = "all";
+        app["IOS_DENY_CONTRY_CODE"] = i == 3 ? "k*" : "empty";
+        app["IMG_URL"] = "http://cdn.example.com/icon/app" + std::to_string(i);
         list.append(app);
     }
-    return Write(out / "catalogue", Json::writeString(Json::StreamWriterBuilder(), root));
+    const std::string text = Json::writeString(Json::StreamWriterBuilder(), root);
+    Json::Value denied = root;
+    denied["DENY_APPID"] = "com.example.denied|com.tarvelo.pellastra";
+    return Write(out / "catalogue-aos-row-kr", "\x08" + text) && Write(out / "catalogue-ios-col-png", "\x07" + text) &&
+           Write(out / "catalogue-refused-us", "\x58" + text) &&
+           Write(out / "catalogue-denied", "\x08" + Json::writeString(Json::StreamWriterBuilder(), denied));
+}
+
+// The editor's stage table of the stages of the generated level set, as a
+// table the batch button reads: a header, then a line per stage.
+bool StageTableSeeds(const fs::path& out, const fs::path& levels) {
+    engine::FileUtils::setResourceRoot(levels.string());
+    FileManager* files = FileManager::GetInstance();
+    std::string table = "stage,star1,star2,star3,map,speed,e1,e2,e3,e4,e5,max\r\n";
+    for (int stage : {1, 2, 10, 16, 160, 161, 1000, 2999, 3000}) {
+        std::unique_ptr<StageFileData> data(files->ReadStageFile(stage));
+        if (!data) continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "S_%05d,%d,%d,%d", stage, data->Star1, data->Star2, data->Star3);
+        table += line;
+        for (size_t w = 0; w < data->mapType.size(); ++w) {
+            std::snprintf(line, sizeof line, ",%c_%05d,%d", data->mapType[w] == 0 ? 'N' : 'B', data->mapNumber[w],
+                          data->BalSped[w]);
+            table += line;
+            for (int kind = 0; kind < 5; ++kind) table += data->enemyMask[w] & (1 << kind) ? ",1" : ",0";
+            table += "," + std::to_string(data->MaxNum[w]);
+        }
+        table += "\r\n";
+    }
+    return Write(out / "stage.csv", table) && Write(out / "stage-cut.csv", table + std::string(600, ',') + "\n");
 }
 
 }  // namespace
@@ -171,7 +206,8 @@ int main(int argc, char** argv) {
     fs::remove_all(scratch, ec);
     const bool ok = LevelSeeds(out / "level_fuzz", levels) && PlayerSeeds(out / "player_files_fuzz", samples) &&
                     Write(out / "text_table_fuzz" / "text.json", Read(assets / "GameData" / "text.json")) &&
-                    NetworkSeeds(out / "network_fuzz", samples) && CatalogueSeeds(out / "catalogue_fuzz");
+                    NetworkSeeds(out / "network_fuzz", samples) && CatalogueSeeds(out / "catalogue_fuzz") &&
+                    StageTableSeeds(out / "stage_table_fuzz", levels);
     if (!ok) {
         std::fprintf(stderr, "fuzz_seeds: could not write the seeds into %s\n", out.c_str());
         return 1;

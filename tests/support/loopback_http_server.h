@@ -110,6 +110,35 @@ public:
         for (std::thread& t : workers) t.join();
     }
 
+    // A request's head as it arrived (up to 64 KiB; what arrived of anything
+    // that is not HTTP, such as a TLS hello, at once).
+    static std::string readRequest(int fd) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, static_cast<size_t>(n));
+            if (request[0] < 'A' || request[0] > 'Z') break;
+        }
+        return request;
+    }
+    // The target of its request line ("/a.png", or a whole address when asked as a proxy); "" when there is none.
+    static std::string requestTarget(const std::string& request) {
+        const size_t start = request.find(' ');
+        if (start == std::string::npos) return {};
+        const size_t end = request.find(' ', start + 1);
+        return end == std::string::npos ? std::string() : request.substr(start + 1, end - start - 1);
+    }
+    static bool sendAll(int fd, std::string_view data) {
+        while (!data.empty()) {
+            const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            data.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    }
+
 private:
     void acceptLoop() {
         for (;;) {
@@ -125,20 +154,7 @@ private:
     }
 
     void serve(int fd) {
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            request.append(buffer, static_cast<size_t>(n));
-            if (request[0] < 'A' || request[0] > 'Z') break;  // not HTTP (a TLS hello): answer at once
-        }
-        std::string path;
-        const size_t start = request.find(' ');
-        if (start != std::string::npos) {
-            const size_t end = request.find(' ', start + 1);
-            if (end != std::string::npos) path = request.substr(start + 1, end - start - 1);
-        }
+        const std::string path = requestTarget(readRequest(fd));
         Reply reply("not found", 404);
         bool answer = false;
         {
@@ -162,15 +178,6 @@ private:
         std::erase(_open, fd);
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
-    }
-
-    static bool sendAll(int fd, std::string_view data) {
-        while (!data.empty()) {
-            const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            data.remove_prefix(static_cast<size_t>(n));
-        }
-        return true;
     }
 
     int _listener = -1;
