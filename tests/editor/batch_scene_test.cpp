@@ -171,6 +171,10 @@ TEST_F(Batch, TheStageTableImportWritesAStageFilePerLine) {
     ASSERT_NE(csvButton, nullptr);
     clickAt(kCsv);  // no table: nothing happens
     EXPECT_EQ(csvButton->title(), "CsvDataSetting");
+    fs::create_directories(level("stage.csv"));  // a folder of that name is no table either
+    clickAt(kCsv);
+    EXPECT_EQ(csvButton->title(), "CsvDataSetting");
+    fs::remove(level("stage.csv"));
 
     // The second wave of this line starts past its 511th character.
     const std::string longLine = "S_00010,1,2,3,B_00002,30,0,0,0,0,0,4" + std::string(500, ' ') +
