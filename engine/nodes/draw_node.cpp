@@ -17,12 +17,12 @@ void emitLine(RenderQueue& queue, const Affine& transform, Vec2 from, Vec2 to, f
     const float length = along.length();
     if (!(length > 0.f) || !(width > 0.f)) return;
     const Vec2 side = Vec2(-along.y, along.x) * (width / 2 / length);
-    Vertex* v = queue.addQuad(nullptr, Blend::Normal);
-    const Vec2 corners[4] = {from - side, to - side, from + side, to + side};
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = transform.apply(corners[i]);
-        v[i] = {p.x, p.y, 0.f, 0.f, color};
-    }
+    ImageQuad quad;
+    quad.position[0] = from - side;
+    quad.position[1] = to - side;
+    quad.position[2] = from + side;
+    quad.position[3] = to + side;
+    emitQuad(queue, nullptr, Blend::Normal, transform, quad, color);
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ void ParticleEmitter::draw(RenderQueue& queue, const Affine&) {
         const Color4B color = premultiplied(c, opacity);
         const Vec2 at = p.position();
         const float half = p.size / 2;
-        emitQuad(queue, disc, blend, _parentTransform, rectQuad(Rect(at.x - half, at.y - half, p.size, p.size), whole),
-                 color);
+        emitTexelRect(queue, disc, blend, _parentTransform, Rect(at.x - half, at.y - half, p.size, p.size), whole, color);
     }
 }
 

@@ -277,7 +277,7 @@ void GlRenderer::render(const RenderQueue& queue, const Size& designSize) {
     _gl.Enable(GL_BLEND);
     _gl.ActiveTexture(GL_TEXTURE0);
 
-    const std::vector<Vertex>& vertices = queue.vertices();
+    const std::span<const Vertex> vertices = queue.vertices();
     const std::vector<uint16_t>& indices = queue.indices();
     if (vertices.empty() || indices.empty()) return;
     _gl.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);

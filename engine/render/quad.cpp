@@ -6,29 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-uint8_t scale(uint8_t channel, uint8_t by) {
-    return static_cast<uint8_t>((static_cast<unsigned>(channel) * by + 127u) / 255u);
-}
-
-uint8_t unit(float f) {
-    if (!(f > 0.f)) return 0;
-    if (f >= 1.f) return 255;
-    return static_cast<uint8_t>(f * 255.f + 0.5f);
-}
-
-}  // namespace
-
-Color4B premultiplied(const Color3B& color, uint8_t opacity) {
-    return {scale(color.r, opacity), scale(color.g, opacity), scale(color.b, opacity), opacity};
-}
-
-Color4B premultiplied(const Color4F& color, uint8_t opacity) {
-    const uint8_t a = scale(unit(color.a), opacity);
-    return {scale(unit(color.r), a), scale(unit(color.g), a), scale(unit(color.b), a), a};
-}
-
 Color3B modulate(const Color3B& x, const Color3B& y) {
     return {static_cast<uint8_t>(x.r * y.r / 255), static_cast<uint8_t>(x.g * y.g / 255),
             static_cast<uint8_t>(x.b * y.b / 255)};
@@ -100,27 +77,6 @@ void quadPoint(const ImageQuad& q, float s, float t, Vec2& position, Vec2& uv) {
     };
     position = mix(q.position);
     uv = mix(q.uv);
-}
-
-void emitQuad(RenderQueue& queue, const Texture* texture, Blend blend, const Affine& transform,
-              const ImageQuad& quad, Color4B color) {
-    Vertex* v = queue.addQuad(texture, blend);
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = transform.apply(quad.position[i]);
-        v[i] = {p.x, p.y, quad.uv[i].x, quad.uv[i].y, color};
-    }
-}
-
-void emitRect(RenderQueue& queue, const Affine& transform, const Rect& rect, Color4B color, Blend blend) {
-    Vertex* v = queue.addQuad(nullptr, blend);
-    const Vec2 corners[4] = {{rect.minX(), rect.minY()},
-                             {rect.maxX(), rect.minY()},
-                             {rect.minX(), rect.maxY()},
-                             {rect.maxX(), rect.maxY()}};
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = transform.apply(corners[i]);
-        v[i] = {p.x, p.y, 0.f, 0.f, color};
-    }
 }
 
 }  // namespace engine

@@ -11,7 +11,6 @@ namespace {
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 // How many batches back geometry may go to join one of its texture and blend.
 constexpr size_t kLookBack = 8;
-constexpr uint32_t kNoBatch = UINT32_MAX;
 
 Rect intersection(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.minX(), b.minX());
@@ -25,14 +24,15 @@ Rect intersection(const Rect& a, const Rect& b) {
 
 void RenderQueue::clear() {
     _commands.clear();
-    _batchOf.clear();
-    for (size_t i = 0; i < _batchCount; ++i) _batches[i].indices.clear();
-    _batchCount = 0;
-    _vertices.clear();
+    _batches.clear();
+    _spans.clear();
+    _meshIndices.clear();
+    _vertexCount = 0;
     _indices.clear();
     _settled = true;
     _runStart = 0;
     _pendingShape = Shape::None;
+    _openEnd = kNotOpen;
     _scissors.clear();
     _textures.clear();
     _stats = {};
@@ -41,34 +41,48 @@ void RenderQueue::clear() {
 
 DrawCommand& RenderQueue::push(DrawCommand::Kind kind) {
     place();
+    _openEnd = kNotOpen;
     _settled = false;
     DrawCommand& c = _commands.emplace_back();
-    _batchOf.push_back(kNoBatch);
+    _batches.emplace_back();
     c.kind = kind;
     c.firstVertex = _runStart;
     c.clipLevel = _clipDepth;
     return c;
 }
 
-Vertex* RenderQueue::reserve(uint32_t count) {
-    place();
-    if (_vertices.size() - _runStart + count > kMaxRunVertices) _runStart = static_cast<uint32_t>(_vertices.size());
-    _settled = false;
-    const size_t at = _vertices.size();
-    _vertices.resize(at + count);
-    _pendingFirst = static_cast<uint32_t>(at);
-    _pendingCount = count;
-    return &_vertices[at];
+void RenderQueue::startRun() {
+    _runStart = _vertexCount;
+    _openEnd = kNotOpen;
 }
 
-Vertex* RenderQueue::addQuad(const Texture* texture, Blend blend) {
-    Vertex* v = reserve(4);
-    _pendingShape = Shape::Quad;
-    _pendingTexture = texture;
-    _pendingBlend = blend;
+void RenderQueue::grow(uint32_t count) {
+    _vertices.resize(std::max<size_t>(_vertexCount + size_t{count}, _vertices.size() * 2));
+    _vertexRoom = static_cast<uint32_t>(_vertices.size());
+}
+
+Vertex* RenderQueue::reserve(uint32_t count) {
+    place();
+    if (_vertexCount - _runStart + count > kMaxRunVertices) startRun();
+    _settled = false;
+    Vertex* v = room(count);
+    _pendingFirst = _vertexCount;
+    _pendingCount = count;
+    _vertexCount += count;
+    return v;
+}
+
+Vertex* RenderQueue::placeQuad(const Texture* texture, Blend blend, const WorldBox& box) {
+    place();
+    const uint32_t first = _vertexCount;
+    if (first - _runStart + 4 > kMaxRunVertices) startRun();
+    _settled = false;
+    Vertex* v = room(4);
+    _vertexCount = first + 4;
     ++_stats.quads;
     _stats.vertices += 4;
     _stats.triangles += 2;
+    join(texture, blend, {first, 4, 0, 0, kNoSpan, Shape::Quad}, box);
     return v;
 }
 
@@ -84,9 +98,10 @@ Vertex* RenderQueue::addMesh(const Texture* texture, Blend blend, uint32_t verte
     _pendingTexture = texture;
     _pendingBlend = blend;
     const size_t usable = indices.size() - indices.size() % 3;
-    _pendingMesh.clear();
+    _pendingMeshAt = static_cast<uint32_t>(_meshIndices.size());
+    _pendingMeshCount = static_cast<uint32_t>(usable);
     for (size_t i = 0; i < usable; ++i)
-        _pendingMesh.push_back(static_cast<uint16_t>(std::min<uint32_t>(indices[i], vertexCount - 1)));
+        _meshIndices.push_back(static_cast<uint16_t>(std::min<uint32_t>(indices[i], vertexCount - 1)));
     ++_stats.meshes;
     _stats.vertices += vertexCount;
     _stats.triangles += static_cast<unsigned>(usable / 3);
@@ -109,101 +124,98 @@ Vertex* RenderQueue::addFan(const Texture* texture, Blend blend, uint32_t vertex
     return v;
 }
 
-void RenderQueue::place() const {
-    if (_pendingShape == Shape::None) return;
+void RenderQueue::placePending() const {
     const Shape shape = _pendingShape;
     _pendingShape = Shape::None;
-    const Vertex* v = &_vertices[_pendingFirst];
-    float minX = v[0].x, maxX = minX;
-    float minY = v[0].y, maxY = minY;
-    for (uint32_t i = 1; i < _pendingCount; ++i) {
-        minX = std::min(minX, v[i].x);
-        maxX = std::max(maxX, v[i].x);
-        minY = std::min(minY, v[i].y);
-        maxY = std::max(maxY, v[i].y);
-    }
-    // The batch it joins: the last one of its texture and blend in this run
-    // with nothing since that overlaps it, within a few batches and no clip
-    // or scissor boundary.
+    WorldBox box;
+    for (uint32_t i = _pendingFirst; i < _pendingFirst + _pendingCount; ++i) box.extend(_vertices[i].x, _vertices[i].y);
+    join(_pendingTexture, _pendingBlend,
+         {_pendingFirst, _pendingCount, _pendingMeshAt, _pendingMeshCount, kNoSpan, shape}, box);
+}
+
+void RenderQueue::join(const Texture* texture, Blend blend, const Span& span, const WorldBox& box) const {
     size_t target = _commands.size();
+    WorldBox passed;
     for (size_t back = 0; back < kLookBack && back < _commands.size(); ++back) {
         const size_t i = _commands.size() - 1 - back;
         const DrawCommand& c = _commands[i];
         if (c.kind != DrawCommand::Kind::Triangles || c.firstVertex != _runStart) break;
-        if (c.texture == _pendingTexture && c.blend == _pendingBlend) {
+        if (c.texture == texture && c.blend == blend) {
             target = i;
             break;
         }
-        const Batch& b = _batches[_batchOf[i]];
-        if (minX < b.maxX && b.minX < maxX && minY < b.maxY && b.minY < maxY) break;
+        if (_batches[i].box.overlaps(box)) break;
+        passed.extend(_batches[i].box);
     }
+    // Quads that follow these may go on in the same batch (see addQuad).
+    _passedOver = target == _commands.size() ? WorldBox() : passed;
+    _openTexture = texture;
+    _openBlend = blend;
+    _openBatch = target;
+    _openEnd = span.shape == Shape::Quad ? span.first + span.count : kNotOpen;
     if (target == _commands.size()) {
         DrawCommand& c = _commands.emplace_back();
         c.kind = DrawCommand::Kind::Triangles;
-        c.texture = _pendingTexture;
-        c.blend = _pendingBlend;
+        c.texture = texture;
+        c.blend = blend;
         c.firstVertex = _runStart;
         c.clipLevel = _clipDepth;
-        if (_batchCount == _batches.size()) _batches.emplace_back();
-        _batchOf.push_back(static_cast<uint32_t>(_batchCount));
-        Batch& fresh = _batches[_batchCount++];
-        fresh.minX = minX;
-        fresh.minY = minY;
-        fresh.maxX = maxX;
-        fresh.maxY = maxY;
+        _batches.emplace_back();
         ++_stats.drawCalls;
-        if (_pendingTexture && (_textures.empty() || _textures.back().get() != _pendingTexture))
-            _textures.emplace_back(const_cast<Texture*>(_pendingTexture));
+        if (texture && (_textures.empty() || _textures.back().get() != texture))
+            _textures.emplace_back(const_cast<Texture*>(texture));
     }
-    _commands[target].vertexCount += _pendingCount;
-    Batch& batch = _batches[_batchOf[target]];
-    batch.minX = std::min(batch.minX, minX);
-    batch.minY = std::min(batch.minY, minY);
-    batch.maxX = std::max(batch.maxX, maxX);
-    batch.maxY = std::max(batch.maxY, maxY);
-    const auto base = static_cast<uint16_t>(_pendingFirst - _runStart);
-    std::vector<uint16_t>& out = batch.indices;
-    const size_t at = out.size();
-    switch (shape) {
-        case Shape::Quad: {
-            out.resize(at + 6);
-            uint16_t* o = &out[at];
-            for (int i = 0; i < 6; ++i) o[i] = static_cast<uint16_t>(base + kQuadIndices[i]);
-            break;
+    _commands[target].vertexCount += span.count;
+    Batch& batch = _batches[target];
+    batch.box.extend(box);
+    // Quads right after the batch's last quads lengthen its span.
+    if (batch.tail != kNoSpan) {
+        Span& tail = _spans[batch.tail];
+        if (span.shape == Shape::Quad && tail.shape == Shape::Quad && tail.first + tail.count == span.first) {
+            tail.count += span.count;
+            return;
         }
-        case Shape::Fan: {
-            out.resize(at + 3 * (_pendingCount - 2));
-            uint16_t* o = &out[at];
-            for (uint32_t i = 1; i + 1 < _pendingCount; ++i) {
-                *o++ = base;
-                *o++ = static_cast<uint16_t>(base + i);
-                *o++ = static_cast<uint16_t>(base + i + 1);
-            }
-            break;
-        }
-        case Shape::Mesh:
-            for (uint16_t i : _pendingMesh) out.push_back(static_cast<uint16_t>(base + i));
-            break;
-        case Shape::None:
-            break;
     }
+    const auto at = static_cast<uint32_t>(_spans.size());
+    _spans.push_back(span);
+    if (batch.tail == kNoSpan) batch.head = at;
+    else _spans[batch.tail].next = at;
+    batch.tail = at;
 }
 
 void RenderQueue::settle() const {
     place();
     if (_settled) return;
     _settled = true;
-    _indices.clear();
+    _indices.resize(size_t{_stats.triangles} * 3);
+    uint16_t* out = _indices.data();
     for (size_t i = 0; i < _commands.size(); ++i) {
         DrawCommand& c = _commands[i];
-        if (_batchOf[i] == kNoBatch) {
-            c.firstIndex = static_cast<uint32_t>(_indices.size());
-            continue;
+        c.firstIndex = static_cast<uint32_t>(out - _indices.data());
+        for (uint32_t s = _batches[i].head; s != kNoSpan; s = _spans[s].next) {
+            const Span& span = _spans[s];
+            const auto base = static_cast<uint16_t>(span.first - c.firstVertex);
+            switch (span.shape) {
+                case Shape::Quad:
+                    for (uint32_t q = 0; q < span.count; q += 4)
+                        for (uint16_t k : kQuadIndices) *out++ = static_cast<uint16_t>(base + q + k);
+                    break;
+                case Shape::Fan:
+                    for (uint32_t k = 1; k + 1 < span.count; ++k) {
+                        *out++ = base;
+                        *out++ = static_cast<uint16_t>(base + k);
+                        *out++ = static_cast<uint16_t>(base + k + 1);
+                    }
+                    break;
+                case Shape::Mesh:
+                    for (uint32_t k = 0; k < span.meshCount; ++k)
+                        *out++ = static_cast<uint16_t>(base + _meshIndices[span.meshAt + k]);
+                    break;
+                case Shape::None:
+                    break;
+            }
         }
-        const std::vector<uint16_t>& own = _batches[_batchOf[i]].indices;
-        c.firstIndex = static_cast<uint32_t>(_indices.size());
-        c.indexCount = static_cast<uint32_t>(own.size());
-        _indices.insert(_indices.end(), own.begin(), own.end());
+        c.indexCount = static_cast<uint32_t>(out - _indices.data()) - c.firstIndex;
     }
 }
 

@@ -29,7 +29,10 @@
 // The queue holds a reference to each texture its commands name, so a kept
 // frame can be drawn again after its nodes are gone.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -45,6 +48,37 @@ struct Vertex {
     float x, y;      // world (design) space
     float u, v;      // texture pixels, rows from the top
     Color4B color;   // premultiplied
+};
+
+// A box in world space; empty by default.
+struct WorldBox {
+    static constexpr float kFar = std::numeric_limits<float>::infinity();
+    float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
+
+    bool empty() const { return minX > maxX; }
+    bool overlaps(const WorldBox& o) const {
+        return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+    }
+    void extend(const WorldBox& o) {
+        minX = std::min(minX, o.minX);
+        minY = std::min(minY, o.minY);
+        maxX = std::max(maxX, o.maxX);
+        maxY = std::max(maxY, o.maxY);
+    }
+    void extend(float x, float y) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+};
+
+// A quad ready to draw: its vertices in world space in the order
+// bottom-left, bottom-right, top-left, top-right (two triangles), and the
+// box they cover.
+struct WorldQuad {
+    Vertex corners[4];
+    WorldBox box;
 };
 
 struct DrawCommand {
@@ -87,9 +121,33 @@ public:
     // Starts a new frame; the arrays keep their capacity.
     void clear();
 
-    // A quad: four vertices to fill in the order bottom-left, bottom-right,
-    // top-left, top-right (two triangles). Valid until the next call.
-    Vertex* addQuad(const Texture* texture, Blend blend);
+    // A quad covering `box`: four vertices to fill in the order bottom-left,
+    // bottom-right, top-left, top-right (two triangles). Valid until the
+    // next call.
+    Vertex* addQuad(const Texture* texture, Blend blend, const WorldBox& box) {
+        // Most often the quad goes on from the quads placed last, in their
+        // batch: the one it would join, as nothing drawn since overlaps it.
+        if (_vertexCount != _openEnd || texture != _openTexture || blend != _openBlend ||
+            _vertexCount - _runStart + 4 > kMaxRunVertices || _vertexRoom - _vertexCount < 4 ||
+            _passedOver.overlaps(box))
+            return placeQuad(texture, blend, box);
+        Vertex* v = &_vertices[_vertexCount];
+        _vertexCount += 4;
+        _openEnd = _vertexCount;
+        _settled = false;
+        ++_stats.quads;
+        _stats.vertices += 4;
+        _stats.triangles += 2;
+        Batch& batch = _batches[_openBatch];
+        batch.box.extend(box);
+        _spans[batch.tail].count += 4;
+        _commands[_openBatch].vertexCount += 4;
+        return v;
+    }
+    // A quad with its vertices made.
+    void addQuad(const Texture* texture, Blend blend, const WorldQuad& quad) {
+        std::memcpy(addQuad(texture, blend, quad.box), quad.corners, sizeof quad.corners);
+    }
     // Triangles over `vertexCount` vertices to fill; `indices` index them
     // from 0. Null when the mesh is empty or too large for one run.
     Vertex* addMesh(const Texture* texture, Blend blend, uint32_t vertexCount, std::span<const uint16_t> indices);
@@ -105,41 +163,80 @@ public:
     void endScissor();
 
     const std::vector<DrawCommand>& commands() const;
-    const std::vector<Vertex>& vertices() const { return _vertices; }
+    std::span<const Vertex> vertices() const { return {_vertices.data(), _vertexCount}; }
     const std::vector<uint16_t>& indices() const;
     const FrameStats& stats() const;
     int clipDepth() const { return static_cast<int>(_clipDepth); }
 
 private:
     enum class Shape : uint8_t { None, Quad, Fan, Mesh };
-    // A batch being built: its indices and the box its geometry covers.
+    static constexpr uint32_t kNoSpan = UINT32_MAX;
+    static constexpr uint32_t kNotOpen = UINT32_MAX;
+    // A stretch of one batch's geometry: `count` vertices from `first` of one
+    // shape (quads drawn one after another share a span); a mesh's indices
+    // are `meshCount` from `meshAt` of the mesh indices. Spans of a batch are
+    // linked in the order drawn; indices are laid out from them when read.
+    struct Span {
+        uint32_t first = 0, count = 0;
+        uint32_t meshAt = 0, meshCount = 0;
+        uint32_t next = kNoSpan;
+        Shape shape = Shape::None;
+    };
+    // Per command: for geometry, the box it covers and its spans.
     struct Batch {
-        std::vector<uint16_t> indices;
-        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        WorldBox box;
+        uint32_t head = kNoSpan, tail = kNoSpan;
     };
 
+    // A quad that does not go on from the quads placed last.
+    Vertex* placeQuad(const Texture* texture, Blend blend, const WorldBox& box);
     // Room for `count` more vertices in the current run.
     Vertex* reserve(uint32_t count);
-    // Puts the geometry added last into a batch (the filled vertices give its box).
-    void place() const;
+    // A new run of vertices from here on.
+    void startRun();
+    // The storage for vertices from `_vertexCount` on, grown to hold `count` more.
+    Vertex* room(uint32_t count) {
+        if (_vertexRoom - _vertexCount < count) grow(count);
+        return &_vertices[_vertexCount];
+    }
+    void grow(uint32_t count);
+    // Puts the fan or mesh added last into a batch.
+    void place() const {
+        if (_pendingShape != Shape::None) placePending();
+    }
+    void placePending() const;
+    // Puts `span`, covering `box`, into a batch of the texture and blend:
+    // the last one in this run with nothing since that overlaps the box,
+    // within a few batches and no clip or scissor boundary; else a new one.
+    void join(const Texture* texture, Blend blend, const Span& span, const WorldBox& box) const;
     DrawCommand& push(DrawCommand::Kind kind);
     // Lays the batches' indices out in command order.
     void settle() const;
 
     mutable std::vector<DrawCommand> _commands;
-    mutable std::vector<uint32_t> _batchOf;   // per command: its batch, or UINT32_MAX
-    mutable std::vector<Batch> _batches;      // a pool; the first _batchCount are in use
-    mutable size_t _batchCount = 0;
-    std::vector<Vertex> _vertices;
+    mutable std::vector<Batch> _batches;  // one per command
+    mutable std::vector<Span> _spans;
+    std::vector<uint16_t> _meshIndices;
+    std::vector<Vertex> _vertices;  // the first _vertexCount are the frame's; the rest is room
+    uint32_t _vertexCount = 0;
+    uint32_t _vertexRoom = 0;  // _vertices.size()
     mutable std::vector<uint16_t> _indices;
     mutable bool _settled = true;
     uint32_t _runStart = 0;
-    // The geometry added last, not placed yet.
+    // The fan or mesh added last, not placed yet.
     mutable Shape _pendingShape = Shape::None;
     const Texture* _pendingTexture = nullptr;
     Blend _pendingBlend = Blend::Normal;
     uint32_t _pendingFirst = 0, _pendingCount = 0;
-    std::vector<uint16_t> _pendingMesh;
+    uint32_t _pendingMeshAt = 0, _pendingMeshCount = 0;
+    // The quads placed last: their batch, where they end (kNotOpen when
+    // other geometry or a command came since) and the box of the batches
+    // after theirs, which they were drawn over.
+    mutable const Texture* _openTexture = nullptr;
+    mutable Blend _openBlend = Blend::Normal;
+    mutable size_t _openBatch = 0;
+    mutable uint32_t _openEnd = kNotOpen;
+    mutable WorldBox _passedOver;
     std::vector<Rect> _scissors;
     mutable std::vector<RefPtr<Texture>> _textures;  // the ones the commands name
     mutable FrameStats _stats;

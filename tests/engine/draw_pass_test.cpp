@@ -64,7 +64,10 @@ protected:
         return h.lastFrame();
     }
     // The corners of the quad-th quad of the frame (frames of quads only).
-    static const Vertex* quad(const RenderQueue& q, size_t index) { return &q.vertices().at(index * 4); }
+    static const Vertex* quad(const RenderQueue& q, size_t index) {
+        EXPECT_LE(index * 4 + 4, q.vertices().size());
+        return &q.vertices()[index * 4];
+    }
 
     std::string root;
     testing::Harness h;

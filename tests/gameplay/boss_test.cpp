@@ -444,7 +444,7 @@ protected:
     // The corners (lowest, highest) of the drawn quad that shows the frame
     // image whose texture rectangle starts at `uv`; false when none is drawn.
     bool DrawnAt(engine::Vec2 uv, engine::Vec2& low, engine::Vec2& high) const {
-        const std::vector<engine::Vertex>& v = harness->lastFrame().vertices();
+        const std::span<const engine::Vertex> v = harness->lastFrame().vertices();
         for (size_t q = 0; q + 4 <= v.size(); q += 4) {
             if (v[q].u != uv.x || v[q + 2].v != uv.y) continue;
             low = {std::min(v[q].x, v[q + 3].x), std::min(v[q].y, v[q + 3].y)};

@@ -18,6 +18,7 @@
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/texture.h"
 #include "engine/render/draw_pass.h"
+#include "engine/render/quad.h"
 #include "engine/render/render_queue.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -201,9 +202,7 @@ TEST_F(GlRendererTest, NestedClipsAndScissorsIntersect) {
     RenderQueue q;
     q.beginScissor(Rect(400, 800, 200, 200));
     q.beginScissor(Rect(500, 800, 200, 200));
-    Vertex* v = q.addQuad(nullptr, Blend::Normal);
-    const Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
-    for (int i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, 0, 0, Color4B(255, 0, 255, 255)};
+    emitRect(q, Affine::identity(), Rect(0, 0, 720, 1280), Color4B(255, 0, 255, 255));
     q.endScissor();
     q.endScissor();
     surface->renderer().render(q, Size(720, 1280));
