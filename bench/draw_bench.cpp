@@ -4,7 +4,8 @@
 //
 //   BM_DrawPassVsPlayFrame  per iteration one play frame (the update: input,
 //                           GameScene::update with its world step, actions)
-//                           and one drawing pass over the scene, each timed;
+//                           and one drawing pass over the scene (with the
+//                           index layout a renderer reads), each timed;
 //                           counters: draw calls, quads and vertices a frame,
 //                           the mean times and pass / frame
 //   BM_DrawPass             the drawing pass alone, over the same frame again
@@ -36,6 +37,7 @@ void BM_DrawPassVsPlayFrame(benchmark::State& state) {
         busy.harness->step(kFrame);
         const auto t1 = Clock::now();
         pass.run();
+        benchmark::DoNotOptimize(pass.queue().indices().data());
         const auto t2 = Clock::now();
         frameSeconds += std::chrono::duration<double>(t1 - t0).count();
         passSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -63,7 +65,10 @@ void BM_DrawPass(benchmark::State& state) {
         return;
     }
     engine::DrawPass pass;
-    for (auto _ : state) pass.run();
+    for (auto _ : state) {
+        pass.run();
+        benchmark::DoNotOptimize(pass.queue().indices().data());
+    }
     state.counters["draw_calls"] = pass.queue().stats().drawCalls;
     state.counters["vertices"] = pass.queue().stats().vertices;
 }

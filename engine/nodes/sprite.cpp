@@ -8,6 +8,10 @@ namespace engine {
 
 namespace {
 
+bool sameTransform(const Affine& x, const Affine& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+
 SpriteFrame* frameOfImage(std::string_view file) {
     RefPtr<Texture> texture = TextureCache::load(file);  // logs a missing image once
     if (!texture) return nullptr;
@@ -79,17 +83,21 @@ void Sprite::setFrame(SpriteFrame* frame) { show(frame); }
 void Sprite::setImage(std::string_view file) { show(frameOfImage(file)); }
 
 void Sprite::draw(RenderQueue& queue, const Affine& transform) {
-    const Color4B color = premultiplied(displayedColor(), displayedOpacity());
-    const Size& size = getContentSize();
-    if (_solid) {
-        emitRect(queue, transform, Rect(Vec2::ZERO, size), color, _blend);
-    } else if (_frame) {
-        if (!_quadValid) {
-            _quad = frameQuad(*_frame, size, _flipX);
-            _quadValid = true;
-        }
-        emitQuad(queue, _frame->texture.get(), _blend, transform, _quad, color);
+    if (!_solid && !_frame) return;
+    if (!_quadValid) {
+        const Size& size = getContentSize();
+        _quad = _solid ? rectQuad(Rect(Vec2::ZERO, size), Rect()) : frameQuad(*_frame, size, _flipX);
+        _quadValid = true;
+        _drawnValid = false;
     }
+    const Color4B color = premultiplied(displayedColor(), displayedOpacity());
+    if (!_drawnValid || color != _drawnColor || !sameTransform(transform, _drawnTransform)) {
+        _drawn = worldQuad(transform, _quad, color);
+        _drawnTransform = transform;
+        _drawnColor = color;
+        _drawnValid = true;
+    }
+    queue.addQuad(_solid ? nullptr : _frame->texture.get(), _blend, _drawn);
 }
 
 void Sprite::displayFrame(Ref* frame) { show(dynamic_cast<SpriteFrame*>(frame)); }

@@ -69,9 +69,15 @@ private:
     bool _solid = false;
     bool _flipX = false;
     Blend _blend = Blend::Normal;
-    // Where the frame shows in node space, kept while frame, size and flip stay.
+    // Where the image shows in node space, kept while frame, size and flip stay.
     ImageQuad _quad;
     bool _quadValid = false;
+    // The quad as last drawn, in world space, kept while the image quad, the
+    // transform and the colour it was drawn with stay.
+    WorldQuad _drawn;
+    Affine _drawnTransform;
+    Color4B _drawnColor;
+    bool _drawnValid = false;
 };
 
 }  // namespace engine

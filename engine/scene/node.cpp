@@ -250,7 +250,9 @@ void Node::setCascadeColor(bool cascade) {
 
 void Node::visit(RenderQueue& queue, const Affine& parentTransform) {
     if (!_visible) return;
-    drawSubtree(queue, parentTransform * nodeToParentTransform());
+    const Affine transform = parentTransform * nodeToParentTransform();
+    if (_children.empty()) draw(queue, transform);
+    else drawSubtree(queue, transform);
 }
 
 void Node::drawSubtree(RenderQueue& queue, const Affine& transform) {
