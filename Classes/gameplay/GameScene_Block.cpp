@@ -208,12 +208,15 @@ void GameScene::SetBlockEffect(const BlockStatus* s, Vec2) {
             body->SetAngularVelocity(engine::random::real(-10, 10));
 
             // c. Its tile of the block's image, rows counted from the bottom.
+            // A frame turned in its sheet keeps its upright size in its
+            // rectangle, as the tile does; its texels run the image's y
+            // across and its x down.
             engine::BodySprite* piece = nullptr;
             if (frame && frame->texture) {
                 const Size image = frame->originalSize;
                 const float tw = image.width / static_cast<float>(nx), th = image.height / static_cast<float>(ny);
                 const Vec2 offset = frame->rotated ? Vec2{th * i, tw * j} : Vec2{tw * j, th * (ny - 1 - i)};
-                const engine::Rect tile(frame->rect.origin + offset, frame->rotated ? Size{th, tw} : Size{tw, th});
+                const engine::Rect tile(frame->rect.origin + offset, Size{tw, th});
                 piece = engine::BodySprite::createFromTexture(frame->texture.get(), tile, frame->rotated);
             } else {
                 piece = engine::BodySprite::create();

@@ -2,10 +2,14 @@
 // and launching, hits and kills, lost balls, bombs, scoring, re-aiming, the
 // held ball, slow motion and the end of a wave.
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "core/MainManager.h"
+#include "engine/nodes/sprite_frame_cache.h"
+#include "engine/render/render_queue.h"
 #include "engine/scene/director.h"
 #include "gameplay/PhysicsUtil.h"
 #include "frontend/ContinuePopup.h"
@@ -183,6 +187,50 @@ TEST_F(Play, BombBlastsItsRingAndChainsToTheNextBomb) {
     // The pieces fade and leave.
     Frames(30);
     EXPECT_TRUE(play->fragments.empty());
+}
+
+// Plays whose frames are drawn.
+class DrawnPlay : public PlayTest {
+protected:
+    DrawnPlay() { drawing = true; }
+};
+
+// A block whose image is stored turned in its sheet shatters into pieces
+// that each show their own tile of that image.
+TEST_F(DrawnPlay, ThePiecesOfAnImageTurnedInItsSheetShowTheirOwnTiles) {
+    // 120 x 40 upright, stored turned clockwise from (300, 200): 40 texels
+    // across and 120 down, the image's point (x, y) (y up) at texel (300 + y, 200 + x).
+    engine::RefPtr<engine::Texture> sheet(engine::Texture::create("turned.png", {1024, 1024}, false));
+    engine::SpriteFrameCache::clear();
+    engine::SpriteFrameCache::add("block_blue_01.webp",
+                                  engine::SpriteFrame::create(sheet.get(), {300, 200, 120, 40}, true));
+    WriteOneWaveStage(0, {{9, 6, Normal(0, 1)}, {0, 17, Normal(1, 9)}});
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    ASSERT_TRUE(play->HitBlock(engine::Vec2{9, 6}, 1, {}));
+    Step();
+
+    // The 2 x 1 block in 4 x 2 tiles of 30 x 20; per tile the texels of its
+    // bottom-left, bottom-right, top-left and top-right corners.
+    using Corners = std::array<float, 8>;
+    std::set<Corners> tiles;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const float x0 = 200.f + 30 * j, x1 = x0 + 30, y0 = 300.f + 20 * i, y1 = y0 + 20;
+            tiles.insert({y0, x0, y0, x1, y1, x0, y1, x1});
+        }
+    std::set<Corners> drawn;
+    const engine::RenderQueue& frame = harness->lastFrame();
+    for (const engine::DrawCommand& c : frame.commands()) {
+        if (c.kind != engine::DrawCommand::Kind::Triangles || c.texture != sheet.get()) continue;
+        for (uint32_t k = c.firstIndex; k + 6 <= c.firstIndex + c.indexCount; k += 6) {
+            // A quad's triangles: bottom-left, bottom-right, top-left, then top-left, bottom-right, top-right.
+            const auto& at = [&](uint32_t n) { return frame.vertices()[c.firstVertex + frame.indices()[k + n]]; };
+            drawn.insert({at(0).u, at(0).v, at(1).u, at(1).v, at(2).u, at(2).v, at(5).u, at(5).v});
+        }
+    }
+    EXPECT_EQ(play->fragments.size(), 8u);
+    EXPECT_EQ(drawn, tiles);
 }
 
 // The walk over the blocks visits those whose marks were written since it
