@@ -130,7 +130,9 @@ protected:
         engine::JniHelper::setHostChannel(&host);
         harness = std::make_unique<engine::testing::Harness>(options);
         ASSERT_TRUE(harness->launch());
-        // The player's record and settings, fresh in the writable folder.
+        // The player's record and settings, fresh in the writable folder, and
+        // the host's language back to the first one whatever an earlier test set.
+        MainManager::GetInstance()->languageCode = 0;
         MainManager::GetInstance()->Init();
     }
 
