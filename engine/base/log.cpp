@@ -1,5 +1,6 @@
 #include "engine/base/log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -91,23 +92,47 @@ struct MissingView {
     std::string_view kind, name;
 };
 
+// What every thread has reported, under the log's lock.
+std::set<MissingName, ByKindAndName>& reportedMissing() {
+    static std::set<MissingName, ByKindAndName> reported;
+    return reported;
+}
+
+// Raised when the reports are forgotten; a thread whose own memory of them is
+// older drops it.
+std::atomic<unsigned>& missingGeneration() {
+    static std::atomic<unsigned> generation{0};
+    return generation;
+}
+
 }  // namespace
 
 bool logMissingOnce(std::string_view kind, std::string_view name) {
     // Each thread remembers what it reported, so a name reported again costs
     // one lookup, without a lock; the shared set decides what is new.
     thread_local std::set<MissingName, ByKindAndName> seen;
+    thread_local unsigned seenGeneration = 0;
+    const unsigned generation = missingGeneration().load(std::memory_order_acquire);
+    if (seenGeneration != generation) {
+        seen.clear();
+        seenGeneration = generation;
+    }
     const MissingView view{kind, name};
     if (seen.find(view) != seen.end()) return false;
     const MissingName& first = *seen.insert(MissingName{std::string(kind), std::string(name)}).first;
-    static std::set<MissingName, ByKindAndName> reported;
     {
         std::lock_guard<std::mutex> lock(logMutex());
-        if (!reported.insert(first).second) return false;
+        if (!reportedMissing().insert(first).second) return false;
     }
     log("missing %.*s: %.*s", static_cast<int>(kind.size()), kind.data(),
         static_cast<int>(name.size()), name.data());
     return true;
+}
+
+void forgetReportedMissing() {
+    std::lock_guard<std::mutex> lock(logMutex());
+    reportedMissing().clear();
+    missingGeneration().fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace engine

@@ -28,5 +28,8 @@ LogSink setLogSink(LogSink sink);
 // Logs "missing KIND: NAME" the first time a name is reported, and returns
 // whether it logged. Missing assets are reported this way.
 bool logMissingOnce(std::string_view kind, std::string_view name);
+// Forgets the names reported, so that each is logged again on its next report
+// (a fresh start, as tests need).
+void forgetReportedMissing();
 
 }  // namespace engine
