@@ -1,5 +1,6 @@
 #pragma once
-// A fresh resource root and writable directory per test, and small file helpers.
+// A fresh resource root and writable directory per test, the game's services
+// as a new process finds them, and small file helpers.
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "engine/platform/file_utils.h"
 #include "support/file_size_limit.h"
+#include "support/fresh_game.h"
 
 namespace coretest {
 
@@ -19,6 +21,9 @@ namespace fs = std::filesystem;
 
 class CoreTest : public ::testing::Test {
 protected:
+    // Before the fixtures' members take the services: each test has new ones.
+    CoreTest() { testsupport::FreshGameState(); }
+
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         base = fs::temp_directory_path() /
@@ -31,7 +36,10 @@ protected:
         engine::FileUtils::setResourceRoot(assets.string());
         engine::FileUtils::setWritablePath(writable.string());
     }
-    void TearDown() override { fs::remove_all(base); }
+    void TearDown() override {
+        testsupport::FreshGameState();
+        fs::remove_all(base);
+    }
 
     static void put(const fs::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;

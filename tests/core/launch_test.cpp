@@ -35,8 +35,12 @@ protected:
         o.writablePath = writable.string();
         return o;
     }
-    // Launches the game's own entry and lets the first scene enter.
+    // Launches the game's own entry and lets the first scene enter. The entry
+    // runs here rather than on the harness's launch, which would take the
+    // delegate an earlier test of this process had the entry make, launched
+    // already: each test's delegate is a new one.
     std::string launchAndRun(Harness& h) {
+        engine_app_init(nullptr);
         EXPECT_TRUE(h.launch());
         h.stepFrames(2);
         return h.runningScene() ? engine::Director::sceneName(*h.runningScene()) : "none";

@@ -30,6 +30,7 @@
 #include "frontend/ListItemDelegate.h"
 #include "frontend/MainScene.h"
 #include "support/display.h"
+#include "support/fresh_game.h"
 #include "support/game_probes.h"
 #include "support/screen_shot.h"
 
@@ -45,6 +46,7 @@ protected:
     void SetUp() override {
         ShotTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        testsupport::FreshGameState();
         host.setAnswer(GdprManager::kHostClass, "gdpr_getCountry", "FR");
         engine::JniHelper::setHostChannel(&host);
         engine::testing::HarnessOptions o;
@@ -56,6 +58,7 @@ protected:
     }
     void TearDown() override {
         harness.reset();
+        testsupport::FreshGameState();
         engine::JniHelper::setHostChannel(nullptr);
         ShotTest::TearDown();
     }

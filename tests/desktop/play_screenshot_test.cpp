@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppDelegate.h"
 #include "engine/desktop/gl_surface.h"
 #include "engine/headless/harness.h"
 #include "engine/nodes/body_sprite.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/transition.h"
 #include "gameplay/GameScene.h"
 #include "support/display.h"
+#include "support/fresh_game.h"
 #include "support/screen_shot.h"
 
 namespace {
@@ -37,14 +39,18 @@ protected:
     void SetUp() override {
         ShotTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        testsupport::FreshGameState();
         engine::testing::HarnessOptions o;
         o.resourceRoot = PELLASTRA_ASSET_DIR;
         o.writablePath = dir.string();
         o.drawing = true;
+        // A delegate of its own, launched afresh whatever ran before in this process.
+        o.makeApplication = [] { return std::make_unique<AppDelegate>(); };
         harness = std::make_unique<engine::testing::Harness>(o);
     }
     void TearDown() override {
         harness.reset();
+        testsupport::FreshGameState();
         ShotTest::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppDelegate.h"
 #include "core/MainManager.h"
 #include "core/TextManager.h"
 #include "engine/headless/harness.h"
@@ -31,6 +32,7 @@
 #include "frontend/MessagePopup.h"
 #include "frontend/WaveNoticePopup.h"
 #include "gameplay/GameScene.h"
+#include "support/fresh_game.h"
 #include "support/screen_shot.h"
 #include "support/game_probes.h"
 
@@ -48,10 +50,13 @@ protected:
     void SetUp() override {
         ShotTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        testsupport::FreshGameState();
         engine::testing::HarnessOptions o;
         o.resourceRoot = PELLASTRA_ASSET_DIR;
         o.writablePath = dir.string();
         o.drawing = true;
+        // A delegate of its own, launched afresh whatever ran before in this process.
+        o.makeApplication = [] { return std::make_unique<AppDelegate>(); };
         harness = std::make_unique<engine::testing::Harness>(o);
         ASSERT_TRUE(harness->launch());
         harness->stepFrames(2);
@@ -71,6 +76,7 @@ protected:
     }
     void TearDown() override {
         harness.reset();
+        testsupport::FreshGameState();
         ShotTest::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppDelegate.h"
 #include "core/MainManager.h"
 #include "engine/headless/harness.h"
 #include "engine/nodes/label.h"
@@ -32,6 +33,7 @@
 #include "frontend/RewardPopup.h"
 #include "frontend/ShopBuyItemPopup.h"
 #include "frontend/ShopPopup.h"
+#include "support/fresh_game.h"
 #include "support/screen_shot.h"
 #include "support/loopback_http_server.h"
 
@@ -62,6 +64,7 @@ protected:
     void SetUp() override {
         ShotTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        testsupport::FreshGameState();
         fs::create_directories(dir / "writable");
         // A returning player who has had today's attendance.
         std::ofstream(dir / "writable" / "userInfo.json") << R"({"saveCount":1,"gold":12345,"lastAccessEventTime":1700000000})";
@@ -70,6 +73,8 @@ protected:
         o.resourceRoot = PELLASTRA_ASSET_DIR;
         o.writablePath = (dir / "writable").string();
         o.drawing = true;
+        // A delegate of its own, launched afresh whatever ran before in this process.
+        o.makeApplication = [] { return std::make_unique<AppDelegate>(); };
         harness = std::make_unique<engine::testing::Harness>(o);
         ASSERT_TRUE(harness->launch());
         harness->stepFrames(2);
@@ -81,6 +86,7 @@ protected:
     void TearDown() override {
         MoreManager::closeInstance();
         harness.reset();
+        testsupport::FreshGameState();
         ShotTest::TearDown();
     }
 

@@ -22,12 +22,14 @@
 #include "frontend/GdprManager.h"
 #include "frontend/MainScene.h"
 #include "headless_play.h"
+#include "support/fresh_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(Road, FromTheLaunchThroughTheMenusToAResultAndBackToTheMenu) {
+    testsupport::FreshGameState();
     std::string dir = (fs::temp_directory_path() / "pellastra-road-XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     engine::testing::RecordingHostChannel host;
@@ -66,6 +68,7 @@ TEST(Road, FromTheLaunchThroughTheMenusToAResultAndBackToTheMenu) {
         EXPECT_EQ(menu->StarLabel()->getString(), std::to_string(play.result().stars));
         EXPECT_EQ(MainManager::GetInstance()->GetStageClearIndex(), 0);
     }
+    testsupport::FreshGameState();
     engine::JniHelper::setHostChannel(nullptr);
     fs::remove_all(dir);
 }

@@ -22,6 +22,7 @@
 #include "engine/scene/transition.h"
 #include "gameplay/GameScene.h"
 #include "support/display.h"
+#include "support/fresh_game.h"
 
 namespace {
 
@@ -77,12 +78,14 @@ protected:
         engine::FileUtils::setResourceRoot(PELLASTRA_ASSET_DIR);
         engine::FileUtils::setWritablePath(dir.string() + "/");
         engine::JniHelper::setHostChannel(&host);
+        testsupport::FreshGameState();
         engine_app_init(nullptr);
         app = engine::Application::instance();
         ASSERT_NE(app, nullptr);
     }
     void TearDown() override {
         engine::Director::instance().reset();
+        testsupport::FreshGameState();
         engine::JniHelper::setHostChannel(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);

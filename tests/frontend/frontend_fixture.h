@@ -42,6 +42,7 @@
 #include "engine/ui/button.h"
 #include "frontend/GdprManager.h"
 #include "frontend/MainScene.h"
+#include "support/fresh_game.h"
 #include "support/game_probes.h"
 
 namespace fronttest {
@@ -91,6 +92,7 @@ protected:
     explicit FrontTest(LevelData levels = LevelData::Own) : levels(levels) {}
 
     void SetUp() override {
+        testsupport::FreshGameState();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         base = fs::temp_directory_path() /
                ("pellastra-front-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
@@ -127,16 +129,9 @@ protected:
     void TearDown() override {
         harness.reset();
         // The game state goes back to how a new process finds it.
-        MainManager* main = MainManager::GetInstance();
-        delete main->userInfo;
-        main->userInfo = nullptr;
-        delete main->hardwareInfo;
-        main->hardwareInfo = nullptr;
-        main->isReady = false;
-        main->isFirstRun = false;
+        testsupport::FreshGameState();
         engine::JniHelper::setHostChannel(nullptr);
         engine::AudioEngine::setBackend(nullptr);
-        engine::SpriteFrameCache::clear();
         fs::remove_all(base);
     }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A headless engine with a fresh asset root and writable folder per test,
-// level files written with the game's own writers, and a play started
-// through GameScene::createScene and driven frame by frame.
+// A headless engine with a fresh asset root and writable folder per test, the
+// game's services as a new process finds them, level files written with the
+// game's own writers, and a play started through GameScene::createScene and
+// driven frame by frame.
 
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 #include "gameplay/PlayerStatus.h"
+#include "support/fresh_game.h"
 #include "support/game_probes.h"
 
 namespace playtest {
@@ -116,6 +118,7 @@ public:
 class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::FreshGameState();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         base = fs::temp_directory_path() /
                ("pellastra-play-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
@@ -138,6 +141,7 @@ protected:
 
     void TearDown() override {
         harness.reset();
+        testsupport::FreshGameState();
         engine::JniHelper::setHostChannel(nullptr);
         fs::remove_all(base);
     }
