@@ -54,10 +54,12 @@ protected:
     ~DrawTest() override { std::filesystem::remove_all(root); }
 
     void SetUp() override {
+        SpriteFrameCache::clear();
         scene = Scene::create();
         Director::instance().runFirstScene(scene);
         h.step();
     }
+    void TearDown() override { SpriteFrameCache::clear(); }
 
     const RenderQueue& frame() {
         h.step();

@@ -1,5 +1,6 @@
 #pragma once
-// A running scene on the headless driver, frames of 1/60 s.
+// A running scene on the headless driver, frames of 1/60 s, with no sprite
+// frame registered by an earlier test.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "engine/scene/director.h"
 #include "engine/headless/harness.h"
+#include "engine/nodes/sprite_frame_cache.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -36,11 +38,14 @@ public:
 class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SpriteFrameCache::clear();
         scene = Scene::create();
         director().runFirstScene(scene);
         h.step();
         ASSERT_EQ(director().runningScene(), scene);
     }
+
+    void TearDown() override { SpriteFrameCache::clear(); }
 
     static Director& director() { return Director::instance(); }
     static uint64_t frame() { return Director::instance().frameCount(); }
