@@ -42,8 +42,8 @@ TEST(Road, FromTheLaunchThroughTheMenusToAResultAndBackToTheMenu) {
         options.writablePath = dir;
         options.makeApplication = [] { return std::make_unique<AppDelegate>(); };
         engine::testing::Harness h(options);
+        MainManager::GetInstance()->languageCode = 0;  // as the host's report before launch would
         ASSERT_TRUE(h.launch());
-        MainManager::GetInstance()->languageCode = 0;
 
         HeadlessPlay play({GameMode::Stage, 1, true, true});
         long frames = 0;
