@@ -166,6 +166,7 @@ void EventDispatcher::forgetInputState() {
     _activeTouch = -1;
     _claims.clear();
     _keysDown.clear();
+    _keysToListeners.clear();
 }
 
 void EventDispatcher::deliverQueued(bool discard) {
@@ -255,17 +256,22 @@ void EventDispatcher::deliverText(const Queued& event, bool discard) {
 
 void EventDispatcher::deliverKey(const Queued& event, bool discard) {
     const int code = static_cast<int>(event.code);
+    // A release goes where its press went, so a key held while an input
+    // takes the focus is not left down for the listeners.
+    bool pressedToListeners = false;
     if (event.pressed) {
         if (!_keysDown.insert(code).second) return;  // held down: an auto-repeat
     } else {
         _keysDown.erase(code);
+        pressedToListeners = _keysToListeners.erase(code) > 0;
     }
     if (discard) return;
-    if (_focus) {
+    if (_focus && !pressedToListeners) {
         RefPtr<Ref> keep(dynamic_cast<Ref*>(_focus));
         _focus->focusedKey(event.code, event.pressed);
         return;
     }
+    if (event.pressed) _keysToListeners.insert(code);
     Scene* scene = Director::instance().runningScene();
     if (!scene) return;
     std::vector<Registered> order;
@@ -293,6 +299,7 @@ void EventDispatcher::reset() {
     _byNode.clear();
     _queue.clear();
     _keysDown.clear();
+    _keysToListeners.clear();
     _activeTouch = -1;
     _claims.clear();
     _focus = nullptr;

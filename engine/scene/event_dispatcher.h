@@ -25,7 +25,9 @@ namespace engine {
 
 class Node;
 
-// A text input with the keyboard focus gets every key event while it has it;
+// A text input with the keyboard focus gets every key event while it has it
+// (but the release of a key pressed before it took the focus, which goes to
+// the listeners as its press did);
 // Escape arrives as BACK. Losing the object clears the focus.
 class KeyFocusReceiver {
 public:
@@ -116,6 +118,7 @@ private:
     std::vector<Queued> _queue;
     std::vector<Queued> _delivering;
     std::unordered_set<int> _keysDown;
+    std::unordered_set<int> _keysToListeners;  // down, pressed while no input had the focus
     Touch _touch;
     int _activeTouch = -1;
     struct Claim {

@@ -148,6 +148,17 @@ TEST_F(Shell, LeftCtrlHeldWithZUndoes) {
     harness->keyUp(KeyCode::LEFT_CTRL);
     step();
     EXPECT_FALSE(editor->ctrlDown);
+
+    // Ctrl held while the file-name box takes the focus and let go there is let go.
+    harness->keyDown(KeyCode::LEFT_CTRL);
+    step();
+    click(kBoxX, kStripY);
+    harness->keyUp(KeyCode::LEFT_CTRL);
+    step();
+    type("1");
+    EXPECT_FALSE(editor->ctrlDown);
+    key(KeyCode::Z);
+    EXPECT_FALSE(undone());
 }
 
 TEST_F(Shell, TopRowDigitsPickToolsAndLettersPickBlockKinds) {

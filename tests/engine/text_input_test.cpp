@@ -127,6 +127,22 @@ TEST_F(TextInputTest, EscapeATouchElsewhereOrAnotherInputEndEditingWithoutReturn
     EXPECT_EQ(take(), (Trace{"second:ended"}));
 }
 
+TEST_F(TextInputTest, AKeyHeldWhileABoxTakesTheFocusIsReleasedWhereItWasPressed) {
+    auto* box = makeBox();
+    scene->addChild(KeyTrace::create(&trace));
+    h.keyDown(KeyCode::LEFT_CTRL);
+    h.step();
+    box->beginEditing();
+    h.keyDown(KeyCode::Z);
+    h.step();
+    take();
+    h.keyUp(KeyCode::LEFT_CTRL);  // pressed before the focus: its release reaches the listeners
+    h.keyUp(KeyCode::Z);          // pressed to the box: its release stays there
+    h.step();
+    EXPECT_EQ(take(), (Trace{"key " + std::to_string(static_cast<int>(KeyCode::LEFT_CTRL))}));
+    EXPECT_TRUE(box->hasFocus());
+}
+
 TEST_F(TextInputTest, NumericModeMaximumLengthAndPlaceholder) {
     auto* box = makeBox();
     box->setPlaceholder("S");
