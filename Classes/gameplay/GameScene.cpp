@@ -266,7 +266,10 @@ void GameScene::DeleteRecord(b2Body* body) {
 
 engine::SkeletonNode* GameScene::PlayEffect(const std::string& name, float scale, const std::string& animation,
                                             Vec2 position, int z, int tag) {
-    engine::SkeletonNode* node = engine::SkeletonNode::create("spine/" + name + ".json", "spine/" + name + ".atlas", scale);
+    auto files = effectFiles.find(name);
+    if (files == effectFiles.end())
+        files = effectFiles.emplace(name, std::pair("spine/" + name + ".json", "spine/" + name + ".atlas")).first;
+    engine::SkeletonNode* node = engine::SkeletonNode::create(files->second.first, files->second.second, scale);
     if (!node) return nullptr;
     node->setPosition(position);
     node->setAnimation(0, animation, false);

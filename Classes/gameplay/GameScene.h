@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -173,6 +174,8 @@ public:
 
     // ---- Fields ----
     int effectTag = 10;
+    // The skeleton and atlas files of every effect played so far, by name.
+    std::map<std::string, std::pair<std::string, std::string>, std::less<>> effectFiles;
     MyContactListener contactListener;
     std::unique_ptr<b2World> world;
     engine::ActionPauseSet pausedActionTargets;

@@ -1,7 +1,7 @@
 // fuzz_seeds OUT LEVELS ASSETS: writes the seed corpus of every fuzz target
 // into OUT/<target>/: the stages of the generated level set in LEVELS (with
 // the map of their first wave), the player's files as the game's own writers
-// write a fresh and a played record, the sample text table in ASSETS, the
+// write a fresh and a played record (with its consent decisions), the sample text table in ASSETS, the
 // host's messages of every letter and its saved games, catalogues, and a
 // stage table of the generated stages.
 
@@ -22,6 +22,7 @@
 #include "core/UserInfo.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/key_value_store.h"
 
 namespace {
 
@@ -61,16 +62,26 @@ bool LevelSeeds(const fs::path& out, const fs::path& levels) {
 
 // The records and settings as the game writes them.
 struct PlayerFiles {
-    std::string user, hardware, uuid;
+    std::string user, hardware, keyValues, uuid;
 };
 
-PlayerFiles Written(UserInfo& user, HardwareInfo& hardware, const std::string& uuid, const fs::path& scratch) {
+// `agreed`: the consent decisions of a player who agreed in a country that asks; otherwise none yet.
+PlayerFiles Written(UserInfo& user, HardwareInfo& hardware, const std::string& uuid, bool agreed,
+                    const fs::path& scratch) {
     engine::FileUtils::setWritablePath(scratch.string());
     FileManager* files = FileManager::GetInstance();
     files->WriteUserFile(&user);
     files->WriteHardFile(&hardware);
     files->WriteUUID(uuid);
-    return {Read(scratch / "userInfo.json"), Read(scratch / "hardwareInfo.json"), Read(scratch / "UUID")};
+    engine::KeyValueStore::setString("GDPR_COUNTRY", agreed ? "de" : "");
+    if (agreed) {
+        engine::KeyValueStore::setBool("GDPR_AGREE", true);
+        engine::KeyValueStore::setBool("GDPR_CHECK_ON", false);
+    }
+    PlayerFiles written{Read(scratch / "userInfo.json"), Read(scratch / "hardwareInfo.json"),
+                        Read(scratch / engine::KeyValueStore::kFileName), Read(scratch / "UUID")};
+    fs::remove_all(scratch);
+    return written;
 }
 
 std::vector<PlayerFiles> SampleFiles(const fs::path& scratch) {
@@ -101,13 +112,16 @@ std::vector<PlayerFiles> SampleFiles(const fs::path& scratch) {
     HardwareInfo off;
     off.sound_bgm = false;
     off.push = false;
-    return {Written(fresh, on, std::string(id + 24), scratch), Written(played, off, std::string(id + 24), scratch)};
+    return {Written(fresh, on, std::string(id + 24), false, scratch / "fresh"),
+            Written(played, off, std::string(id + 24), true, scratch / "played")};
 }
 
 bool PlayerSeeds(const fs::path& out, const std::vector<PlayerFiles>& samples) {
     int n = 0;
-    for (const PlayerFiles& f : samples)
-        if (!Write(out / ("record-" + std::to_string(n++)), File(f.user) + File(f.hardware) + f.uuid)) return false;
+    for (const PlayerFiles& f : samples) {
+        const std::string input = File(f.user) + File(f.hardware) + File(f.keyValues) + f.uuid;
+        if (!Write(out / ("record-" + std::to_string(n++)), input)) return false;
+    }
     return true;
 }
 

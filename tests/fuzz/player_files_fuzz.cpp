@@ -1,15 +1,18 @@
-// libFuzzer target over the player's files. An input holds "userInfo.json"
-// and "hardwareInfo.json" (each as fuzzgame::TakeFile reads it) and "UUID"
-// (the rest), written byte for byte into the writable folder. The game then
-// starts from them (MainManager::Init), the main menu runs over the record
-// for a few seconds, every rule of the record is applied once, and the
-// record is saved and read back: what is read must be what was saved, and so
-// must the settings and the device identifier.
+// libFuzzer target over the player's files. An input holds "userInfo.json",
+// "hardwareInfo.json" and "keyvalue.xml" (each as fuzzgame::TakeFile reads
+// it) and "UUID" (the rest), written byte for byte into the writable folder.
+// The game then starts from them (MainManager::Init), the main menu runs over
+// the record for a few seconds, every rule of the record is applied once, and
+// the record is saved and read back: what is read must be what was saved, and
+// so must the settings and the device identifier. The consent manager then
+// starts from the key-value store and a decision is made, which the store's
+// file, read again, must hold.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +24,9 @@
 #include "engine/headless/harness.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/key_value_store.h"
+#include "frontend/GdprManager.h"
 #include "frontend/MainScene.h"
 #include "fuzz_game.h"
 
@@ -61,10 +67,17 @@ void ApplyEveryRule(MainManager* game) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzgame::Folders& folders = fuzzgame::Start();
     fuzzgame::Reseed();
+    // Two folders in turn: the key-value store reads its file again when the folder changes.
+    static bool second = false;
+    second = !second;
+    const std::filesystem::path folder = folders.writable / (second ? "b" : "a");
+    const std::filesystem::path other = folders.writable / (second ? "a" : "b");
     std::string_view rest(reinterpret_cast<const char*>(data), size);
-    fuzzgame::Put(folders.writable / "userInfo.json", fuzzgame::TakeFile(rest));
-    fuzzgame::Put(folders.writable / "hardwareInfo.json", fuzzgame::TakeFile(rest));
-    fuzzgame::Put(folders.writable / "UUID", rest);
+    fuzzgame::Put(folder / "userInfo.json", fuzzgame::TakeFile(rest));
+    fuzzgame::Put(folder / "hardwareInfo.json", fuzzgame::TakeFile(rest));
+    fuzzgame::Put(folder / engine::KeyValueStore::kFileName, fuzzgame::TakeFile(rest));
+    fuzzgame::Put(folder / "UUID", rest);
+    if (!engine::FileUtils::setWritablePath(folder.string())) abort();
 
     MainManager* game = MainManager::GetInstance();
     game->Init();
@@ -88,6 +101,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (saved.size() <= kReadLimit && (!read || files->ParseUserFile_ToStr(read.get()) != saved)) abort();
     std::unique_ptr<HardwareInfo> settings(files->ReadHardFile());
     if (!settings || settings->sound_bgm != game->GetSound_Bgm() || settings->sound_eff != game->GetSound_Eff())
+        abort();
+
+    GdprManager::purgeGdprManager();
+    GdprManager* consent = GdprManager::getInstance();
+    consent->checkGdprOn();
+    consent->isEuCountry();
+    const bool agree = size % 2 == 0;
+    if (agree)
+        consent->setAgree();
+    else
+        consent->setDisAgree();
+    const std::string country = consent->getCountry();
+    GdprManager::purgeGdprManager();
+    // The store reads the other folder's file, then this one's again.
+    if (!engine::FileUtils::setWritablePath(other.string())) abort();
+    engine::KeyValueStore::getString("GDPR_COUNTRY", "");
+    if (!engine::FileUtils::setWritablePath(folder.string())) abort();
+    if (engine::KeyValueStore::getBool("GDPR_AGREE", !agree) != agree ||
+        engine::KeyValueStore::getBool("GDPR_CHECK_ON", agree) == agree ||
+        engine::KeyValueStore::getString("GDPR_COUNTRY", "") != country)
         abort();
     return 0;
 }
