@@ -51,9 +51,7 @@ void BM_AutoplayStage(benchmark::State& state) {
 
     long frames = 0, plays = 0;
     for (auto _ : state) {
-        // The same plays in every run: the n-th play of a run draws from seed
-        // 100 + n (seeds whose plays all clear; about one play in sixty of
-        // stage 3000 runs out of its frames with the last blocks standing).
+        // The same plays in every run: the n-th play of a run draws from seed 100 + n.
         engine::random::seed(static_cast<uint32_t>(100 + plays));
         engine::crt::srand(static_cast<unsigned>(100 + plays));
         HeadlessPlay play({GameMode::Stage, stage, true});

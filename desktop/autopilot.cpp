@@ -31,6 +31,8 @@ namespace {
 constexpr float kPtm = 32.f;
 // Where a falling ball will meet the paddle moves less than this along one path.
 constexpr float kSamePathPixels = 0.5f;
+// Returns in a row that take no hit point off before the aim is taken as off.
+constexpr int kFruitlessReturns = 3;
 
 template <class Record>
 Record* RecordOf(const engine::BodySprite* sprite) {
@@ -174,6 +176,21 @@ float Mirror(float x, float lo, float hi) {
     return lo + (t <= span ? t : 2 * span - t);
 }
 
+// The hit points still to take: of the blocks that keep the wave open and of the bosses.
+long StandingHitPoints(const GameScene& play) {
+    long sum = 0;
+    for (const engine::BodySprite* block : play.blocks) {
+        const BlockStatus* status = RecordOf<BlockStatus>(block);
+        if (status && !status->isDead && GameScene::KeepsWaveOpen(status->kind)) sum += status->hp;
+    }
+    for (const engine::BodySprite* boss : play.bosses)
+        if (const BossStatus* status = RecordOf<BossStatus>(boss)) sum += status->hp;
+    return sum;
+}
+
+// A part of the paddle (1..6 of its eighths) drawn from the returns counter.
+int OtherSegment(unsigned returns) { return 1 + static_cast<int>((returns >> 16) % 6); }
+
 // The part of the paddle (1..6 of its eighths) to meet a ball coming down to
 // meetX with.
 int PaddleSegment(const GameScene& play, const Field& field, float meetX, float paddleWidth, unsigned returns) {
@@ -198,8 +215,7 @@ int PaddleSegment(const GameScene& play, const Field& field, float meetX, float 
     }
     // No bounce reaches one: another part at each return of the ball, so
     // that the bounces do not settle into a loop that misses every block.
-    if (segment == 0) segment = 1 + static_cast<int>((returns >> 16) % 6);
-    return segment;
+    return segment != 0 ? segment : OtherSegment(returns);
 }
 
 }  // namespace
@@ -286,7 +302,12 @@ bool Autopilot::PaddleTarget(float& x) {
         }
     }
     if (!next) return false;
-    if (falling && !_wasFalling) _returns = _returns * 1103515245u + 12345u;
+    if (falling && !_wasFalling) {
+        _returns = _returns * 1103515245u + 12345u;
+        const long standing = StandingHitPoints(*play);
+        _fruitless = standing == _standingAtReturn ? _fruitless + 1 : 0;
+        _standingAtReturn = standing;
+    }
     _wasFalling = falling;
     const Vec2 at = PixelsOf(next->body()->GetPosition());
     if (!falling) {
@@ -304,7 +325,12 @@ bool Autopilot::PaddleTarget(float& x) {
     // of the same width, the part chosen for it stays.
     const bool samePath = _plan.ball == next && std::fabs(_plan.meetX - meetX) < kSamePathPixels &&
                           _plan.paddleWidth == paddleWidth && _plan.returns == _returns;
-    if (!samePath) _plan = {next, meetX, paddleWidth, _returns, PaddleSegment(*play, field, meetX, paddleWidth, _returns)};
+    // After a few returns in a row that took nothing off the aim is off (a bounce
+    // the straight lines do not foresee): another part at each return then.
+    if (!samePath)
+        _plan = {next, meetX, paddleWidth, _returns,
+                 _fruitless >= kFruitlessReturns ? OtherSegment(_returns)
+                                                 : PaddleSegment(*play, field, meetX, paddleWidth, _returns)};
     x = meetX - ((_plan.segment + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
     return true;
 }

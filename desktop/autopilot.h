@@ -40,6 +40,11 @@ private:
     engine::Vec2 _at;          // where it is, in field pixels
     bool _wasFalling = false;  // a ball was coming down at the last look
     unsigned _returns = 0;     // times a ball started coming down
+    // Returns in a row with no progress since the return before (the hit
+    // points of the blocks that keep the wave open, and of the bosses, all
+    // as they were), and those hit points at the last return.
+    int _fruitless = 0;
+    long _standingAtReturn = -1;
     bool _tapping = false;     // a tap on a popup's button is down
     engine::Vec2 _tapAt;       // where, in design pixels
     // The last plan: the part of the paddle chosen for a ball coming down to
