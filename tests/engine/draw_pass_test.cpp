@@ -234,6 +234,21 @@ TEST_F(DrawTest, BatchesJoinSameTextureAndBlendUnlessSomethingBetweenOverlapsAnd
     // The vertices stay in the order drawn.
     EXPECT_NEAR(apart.vertices()[8].x, 296, 1e-3);
 
+    // Quads that go on from one joined to an earlier batch stay in it only
+    // while they are clear of what that batch was drawn under.
+    scene->removeAllChildren();
+    add(a.get(), {100, 100});
+    add(b.get(), {104, 104});  // over the first
+    add(a.get(), {300, 100});  // clear of the b: joins the first
+    add(a.get(), {320, 100});  // still clear: goes on in the first
+    add(a.get(), {106, 106});  // over the b: after it
+    const RenderQueue& over = frame();
+    ASSERT_EQ(over.stats().drawCalls, 3u);
+    EXPECT_EQ(over.commands()[0].indexCount, 18u);
+    EXPECT_EQ(over.commands()[1].texture, b.get());
+    EXPECT_EQ(over.commands()[2].texture, a.get());
+    EXPECT_EQ(over.commands()[2].indexCount, 6u);
+
     // A clip boundary ends a batch even for the same texture.
     scene->removeAllChildren();
     add(a.get(), {0, 0});
