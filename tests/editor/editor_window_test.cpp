@@ -1,7 +1,8 @@
 // The editor drawn by the GL renderer with the generated art, one frame per
 // tab: the MAP tab shows its grid over the map area, the STAGE tab its wave
-// rows where the grid was. The frames are kept as PNGs beside the test
-// ("editor-shots/map.png", "editor-shots/stage.png").
+// rows where the grid was. The frames are written as PNGs ("map.png",
+// "stage.png") into the test's temporary folder, which goes with it;
+// PELLASTRA_SHOTS=folder keeps them there for a look.
 
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
@@ -84,7 +85,7 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // Draws the last frame and keeps it as a PNG under `name`.
+    // Draws the last frame and writes it as a PNG under `name`.
     std::vector<uint8_t> Draw(const std::string& name) {
         surface->renderer().render(harness->lastFrame(),
                                    engine::Size(MapToolScene::kDesignWidth, MapToolScene::kDesignHeight));
@@ -93,9 +94,11 @@ protected:
         EXPECT_TRUE(surface->renderer().readPixels(rgba, w, h));
         EXPECT_EQ(w, kWidth);
         EXPECT_EQ(h, kHeight);
+        const char* keep = std::getenv("PELLASTRA_SHOTS");
+        const fs::path shots = keep ? fs::path(keep) : dir / "shots";
         std::error_code ec;
-        fs::create_directories("editor-shots", ec);
-        engine::writePng("editor-shots/" + name, rgba, w, h);
+        fs::create_directories(shots, ec);
+        engine::writePng((shots / name).string(), rgba, w, h);
         return rgba;
     }
     // The pixel at a design point.
