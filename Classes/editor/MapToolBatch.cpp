@@ -24,6 +24,10 @@ int Atoi(std::string_view text) {
     return static_cast<int>(value);
 }
 
+int StepNumber(int number, int delta) {
+    return static_cast<int>(std::clamp(static_cast<long long>(number) + delta, 1LL, 99999LL));
+}
+
 std::string MapPrefix(int mapMode) {
     static const char* const prefixes[] = {"N_", "B_", "G_", "M_"};
     return mapMode >= 0 && mapMode <= 3 ? prefixes[mapMode] : "";

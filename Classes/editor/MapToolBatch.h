@@ -17,6 +17,10 @@ namespace MapToolText {
 // atoi reads it (0 when there is none); numbers beyond int are held at its ends.
 int Atoi(std::string_view text);
 
+// A map or stage number moved by `delta` and held to 1..99999; a number far
+// outside (one a stage file holds) moves without overflowing.
+int StepNumber(int number, int delta);
+
 // "N_", "B_", "G_", "M_" for map modes 0..3, "" for any other.
 std::string MapPrefix(int mapMode);
 // The prefix followed by the number formatted with "%05d" (N_00012).

@@ -32,8 +32,6 @@ const char* const kSheets[] = {"pList/mapTool.plist",  "pList/01_mainmenu.plist"
                                "pList/03_everyday.plist", "pList/04_wave.plist",  "pList/101_block.plist",
                                "pList/102_ingame.plist"};
 
-constexpr int kMinNumber = 1;
-constexpr int kMaxNumber = 99999;
 const int kSteps[] = {-100, -10, -1, 1, 10, 100};
 
 }  // namespace
@@ -128,7 +126,7 @@ void MapToolScene::Refresh_UI() {
 void MapToolScene::OnClick_Data(engine::Ref*, int step) {
     if (step < 0 || step > 5) return;
     int& number = tab() == 0 ? mapNumber : stageNumber;
-    number = std::clamp(number + kSteps[step], kMinNumber, kMaxNumber);
+    number = MapToolText::StepNumber(number, kSteps[step]);
     Refresh_UI();
 }
 

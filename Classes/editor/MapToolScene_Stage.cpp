@@ -220,7 +220,7 @@ void MapToolScene::OnClick_Stage_TextField(engine::Ref* sender) {
 void MapToolScene::OnClick_Stage_WaveData(engine::Ref*, int k, int step) {
     const int steps[] = {-100, -10, -1, 1, 10, 100};
     if (k < 0 || k >= static_cast<int>(waves.size()) || step < 0 || step > 5) return;
-    waves[k].mapNumber = std::clamp(waves[k].mapNumber + steps[step], 1, 99999);
+    waves[k].mapNumber = MapToolText::StepNumber(waves[k].mapNumber, steps[step]);
     UiToData();
     Refresh_Stage(k);
 }

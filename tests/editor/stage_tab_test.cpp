@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,30 @@ TEST_F(StageTab, AWaveOfAGoldMapNamesPreviewsAndOpensThatMap) {
     EXPECT_EQ(editor->mapModeChoice->selectedIndex(), 2);
     EXPECT_EQ(editor->fileNameBox->getText(), "G_00016");
     EXPECT_EQ(editor->map.At(3, 3).value, 50000);
+}
+
+TEST_F(StageTab, NumberStepsHoldANumberFromAStageFileWithinTheRange) {
+    writeMap("N_2147483647", 0, 0, 0, {});
+    StageFileData stage;
+    stage.mapType = {0, 0};
+    stage.mapNumber = {INT_MAX, INT_MIN};
+    stage.enemyMask = {0, 0};
+    stage.MaxNum = {0, 0};
+    stage.BalSped = {20, 20};
+    ASSERT_TRUE(FileManager::GetInstance()->WriteStageFile(1, &stage));
+    clickAt(kLoad);
+    clickAt(rowStep(0, 5));
+    clickAt(rowStep(1, 0));
+    EXPECT_EQ(editor->waves[0].mapNumber, 99999);
+    EXPECT_EQ(editor->waves[1].mapNumber, 1);
+
+    // The same number opened on the MAP tab steps into the range too.
+    clickAt(kLoad);
+    clickAt(rowPreview(0));
+    ASSERT_EQ(editor->mapNumber, INT_MAX);
+    key(KeyCode::PAGE_UP);
+    EXPECT_EQ(editor->mapNumber, 99999);
+    EXPECT_EQ(editor->fileNameBox->getText(), "N_99999");
 }
 
 }  // namespace
