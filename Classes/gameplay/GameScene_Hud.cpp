@@ -163,7 +163,8 @@ void GameScene::Refresh_UI(float dt) {
     // 2., 3.
     auto showTime = [this](float y) {
         timePanel->setVisible(true);
-        timePanel->setFrame("ui_playtime.webp");
+        // Frames are kept by name until exit: once found, the panel's frame stays the same.
+        if (!timePanel->frame()) timePanel->setFrame("ui_playtime.webp");
         timePanel->setPositionY(y);
         playTimeLabel->setString(TimerText(playTime));
     };

@@ -3,6 +3,7 @@
 // are full paths of files already checked to be PCM WAV.
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/wav.h"
 
@@ -21,6 +22,13 @@ public:
     // Whether a sound that does not loop has played to its end; the engine
     // then forgets the id and calls release().
     virtual bool hasEnded(int id) = 0;
+    // Appends to `ended` each of `ids` (sounds that do not loop) that has
+    // ended, in their order: hasEnded() of each, unless an output answers the
+    // whole list more cheaply.
+    virtual void collectEnded(const std::vector<int>& ids, std::vector<int>& ended) {
+        for (int id : ids)
+            if (hasEnded(id)) ended.push_back(id);
+    }
     virtual void release(int id) = 0;
 };
 

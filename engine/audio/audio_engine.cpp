@@ -34,6 +34,9 @@ struct State {
     MissingAssets missing;
     std::map<int, Sound> known;
     int lastId = 0;
+    // Scratch lists of the ended-sound poll, kept to spare an allocation a frame.
+    std::vector<int> polled;
+    std::vector<int> ended;
 };
 
 State& state() {
@@ -126,11 +129,14 @@ bool AudioEngine::isLoop(int id) {
 
 void AudioEngine::pollEnded() {
     State& s = state();
-    std::vector<int> ended;
+    s.polled.clear();
+    s.ended.clear();
     for (const auto& [id, sound] : s.known) {
-        if (!sound.loop && s.backend->hasEnded(id)) ended.push_back(id);
+        if (!sound.loop) s.polled.push_back(id);
     }
-    for (int id : ended) {
+    if (s.polled.empty()) return;
+    s.backend->collectEnded(s.polled, s.ended);
+    for (int id : s.ended) {
         s.known.erase(id);
         s.backend->release(id);
     }

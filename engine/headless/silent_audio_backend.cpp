@@ -41,11 +41,21 @@ double SilentAudioBackend::elapsed(const Sound& s) const {
     return (s.paused ? s.pausedAt : Clock::monotonic()) - s.start;
 }
 
+bool SilentAudioBackend::over(const Sound& s, double now) {
+    return !s.loop && (s.paused ? s.pausedAt : now) - s.start + kTolerance >= s.duration;
+}
+
 bool SilentAudioBackend::hasEnded(int id) {
     auto it = _sounds.find(id);
-    if (it == _sounds.end()) return true;
-    const Sound& s = it->second;
-    return !s.loop && elapsed(s) + kTolerance >= s.duration;
+    return it == _sounds.end() || over(it->second, Clock::monotonic());
+}
+
+void SilentAudioBackend::collectEnded(const std::vector<int>& ids, std::vector<int>& ended) {
+    const double now = Clock::monotonic();
+    for (int id : ids) {
+        auto it = _sounds.find(id);
+        if (it == _sounds.end() || over(it->second, now)) ended.push_back(id);
+    }
 }
 
 void SilentAudioBackend::release(int id) { _sounds.erase(id); }

@@ -20,6 +20,8 @@ public:
     void resumeAll() override;
     void setVolume(int id, float volume) override;
     bool hasEnded(int id) override;
+    // One look at the clock for the whole list.
+    void collectEnded(const std::vector<int>& ids, std::vector<int>& ended) override;
     void release(int id) override;
 
     // The ids sounding now (started, not stopped, not ended, not paused).
@@ -34,6 +36,7 @@ private:
         double pausedAt = 0.0;
     };
     double elapsed(const Sound& s) const;
+    static bool over(const Sound& s, double now);
 
     std::map<int, Sound> _sounds;
 };
