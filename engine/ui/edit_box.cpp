@@ -21,16 +21,8 @@ bool EditBox::init(const Size& size, Node* background) {
     setCascadeOpacity(true);
     setCascadeColor(true);
 
-    _listener = TouchListener::create();
+    _listener = listenForTaps([this] { beginEditing(); });
     if (!_listener) return false;
-    _listener->setSwallow(true);
-    _listener->began = [this](Touch* touch, Event*) {
-        return Rect(Vec2::ZERO, getContentSize()).containsPoint(toNodeSpace(touch->location()));
-    };
-    _listener->ended = [this](Touch* touch, Event*) {
-        if (Rect(Vec2::ZERO, getContentSize()).containsPoint(toNodeSpace(touch->location()))) beginEditing();
-    };
-    Director::instance().dispatcher().addListener(_listener.get(), this);
     setContentSize(size);
     return true;
 }

@@ -25,16 +25,8 @@ bool TextField::init(std::string_view placeholder, std::string_view font, float 
     setCascadeOpacity(true);
     setCascadeColor(true);
 
-    _listener = TouchListener::create();
+    _listener = listenForTaps([this] { beginEditing(); });
     if (!_listener) return false;
-    _listener->setSwallow(true);
-    _listener->began = [this](Touch* touch, Event*) {
-        return Rect(Vec2::ZERO, getContentSize()).containsPoint(toNodeSpace(touch->location()));
-    };
-    _listener->ended = [this](Touch* touch, Event*) {
-        if (Rect(Vec2::ZERO, getContentSize()).containsPoint(toNodeSpace(touch->location()))) beginEditing();
-    };
-    Director::instance().dispatcher().addListener(_listener.get(), this);
     refreshLabel();
     return true;
 }

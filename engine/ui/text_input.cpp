@@ -70,4 +70,20 @@ void TextInput::focusedTouchBegan(Vec2 location) {
     loseFocus();
 }
 
+RefPtr<TouchListener> TextInput::listenForTaps(std::function<void()> begin) {
+    Node* node = inputNode();
+    RefPtr<TouchListener> listener = TouchListener::create();
+    if (!listener) return listener;
+    auto inside = [node](Touch* touch) {
+        return Rect(Vec2::ZERO, node->getContentSize()).containsPoint(node->toNodeSpace(touch->location()));
+    };
+    listener->setSwallow(true);
+    listener->began = [inside](Touch* touch, Event*) { return inside(touch); };
+    listener->ended = [inside, begin = std::move(begin)](Touch* touch, Event*) {
+        if (inside(touch)) begin();
+    };
+    Director::instance().dispatcher().addListener(listener.get(), node);
+    return listener;
+}
+
 }  // namespace engine

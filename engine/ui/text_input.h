@@ -7,12 +7,15 @@
 // (queueText), so it keeps its order with the keys and touches around it;
 // the static functions act on the focused input at once.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/base/ref.h"
 #include "engine/base/types.h"
+#include "engine/base/ref_ptr.h"
 #include "engine/scene/event_dispatcher.h"
+#include "engine/scene/event_listener.h"
 #include "engine/scene/key_code.h"
 
 namespace engine {
@@ -41,6 +44,9 @@ protected:
     void takeFocus();
     // Gives the focus up without calling anything.
     void dropFocus();
+    // A swallowing touch listener on the input's node, added to the dispatcher:
+    // a touch that begins and ends inside its content rectangle runs `begin`.
+    RefPtr<TouchListener> listenForTaps(std::function<void()> begin);
 
     // The node the input is: a touch outside its content rectangle takes the focus away.
     virtual Node* inputNode() = 0;
