@@ -92,7 +92,7 @@ std::optional<BitmapFont> BitmapFont::parse(std::string_view text) {
             g.offset = Vec2(line.real("xoffset"), line.real("yoffset"));
             g.advance = line.real("xadvance");
             g.page = static_cast<int>(line.integer("page"));
-            font._glyphs[static_cast<char32_t>(id)] = g;
+            font.addGlyph(static_cast<char32_t>(id), g);
         } else if (line.tag == "kerning") {
             long first = line.integer("first");
             long second = line.integer("second");
@@ -121,17 +121,31 @@ const BitmapFont* BitmapFont::load(std::string_view path) {
     return fonts.emplace(std::move(key), std::make_unique<BitmapFont>(std::move(*font))).first->second.get();
 }
 
+void BitmapFont::addGlyph(char32_t c, const BitmapGlyph& glyph) {
+    if (c < kAsciiEnd) {
+        _ascii[c] = glyph;
+        _hasAscii[c] = true;
+    } else {
+        _glyphs[c] = glyph;
+    }
+}
+
 float BitmapFont::advance(char32_t c) const {
-    auto it = _glyphs.find(c);
-    return it == _glyphs.end() ? 0.f : it->second.advance;
+    const BitmapGlyph* g = glyph(c);
+    return g ? g->advance : 0.f;
 }
 
 float BitmapFont::kerning(char32_t first, char32_t second) const {
+    if (_kerning.empty()) return 0.f;
     auto it = _kerning.find({first, second});
     return it == _kerning.end() ? 0.f : it->second;
 }
 
+// The general sum, with this font's own lookups called directly.
+float BitmapFont::runWidth(std::string_view ascii) const { return asciiRunWidth(*this, ascii); }
+
 const BitmapGlyph* BitmapFont::glyph(char32_t c) const {
+    if (c < kAsciiEnd) return _hasAscii[c] ? &_ascii[c] : nullptr;
     auto it = _glyphs.find(c);
     return it == _glyphs.end() ? nullptr : &it->second;
 }

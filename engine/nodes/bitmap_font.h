@@ -2,6 +2,7 @@
 // Bitmap fonts in the text ".fnt" format: the common line height, the pages
 // and, per character, its place in a page and its advance; kerning pairs too.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,7 +22,7 @@ struct BitmapGlyph {
     int page = 0;
 };
 
-class BitmapFont : public FontMetrics {
+class BitmapFont final : public FontMetrics {
 public:
     // Nothing for text that is not a font description (no "common" line).
     static std::optional<BitmapFont> parse(std::string_view text);
@@ -32,6 +33,7 @@ public:
     float advance(char32_t c) const override;  // 0 for characters the font lacks
     float lineHeight() const override { return _lineHeight; }
     float kerning(char32_t first, char32_t second) const override;
+    float runWidth(std::string_view ascii) const override;
 
     float base() const { return _base; }
     // Page file names, relative to the font file.
@@ -39,9 +41,16 @@ public:
     const BitmapGlyph* glyph(char32_t c) const;
 
 private:
+    void addGlyph(char32_t c, const BitmapGlyph& glyph);
+
     float _lineHeight = 0.f;
     float _base = 0.f;
     std::vector<std::string> _pages;
+    // ASCII glyphs by code (scores and clocks are laid out every frame), the
+    // others by map.
+    static constexpr char32_t kAsciiEnd = 0x80;
+    std::array<BitmapGlyph, kAsciiEnd> _ascii{};
+    std::array<bool, kAsciiEnd> _hasAscii{};
     std::map<char32_t, BitmapGlyph> _glyphs;
     std::map<std::pair<char32_t, char32_t>, float> _kerning;
 };

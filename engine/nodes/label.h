@@ -88,6 +88,7 @@ private:
     TextLayout _layout;
     std::vector<Glyph> _glyphs;
     bool _glyphsDirty = true;
+    std::u32string _codePoints;  // of the line being built, kept for its storage
     std::vector<RefPtr<Texture>> _pages;  // of the bitmap font
     std::string _pagesFont;
     const BitmapFont* _bitmapFont = nullptr;

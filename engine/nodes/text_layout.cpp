@@ -120,6 +120,8 @@ bool isEastAsianWide(char32_t c) {
 
 float FixedMetrics::advance(char32_t c) const { return (isEastAsianWide(c) ? 1.f : 0.5f) * _size; }
 
+float FontMetrics::runWidth(std::string_view ascii) const { return asciiRunWidth(*this, ascii); }
+
 namespace {
 
 // One ASCII word, not wrapped (a score, a clock): one line, measured from its
@@ -128,15 +130,10 @@ bool layoutAsciiWord(std::string_view text, const FontMetrics& metrics, float ma
     if (maxWidth > 0.f) return false;
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80 || c == ' ' || c == '\n' || c == '\r') return false;
-    float width = 0.f;
-    char32_t previous = 0;
-    for (char c : text) {
-        const auto code = static_cast<char32_t>(c);
-        if (previous) width += metrics.kerning(previous, code);
-        width += metrics.advance(code);
-        previous = code;
-    }
-    layout.lines.push_back({std::string(text), width});
+    const float width = metrics.runWidth(text);
+    layout.lines.resize(1);
+    layout.lines[0].text.assign(text);
+    layout.lines[0].width = width;
     layout.size = Size(std::max(0.f, width), metrics.lineHeight());
     return true;
 }
@@ -145,8 +142,18 @@ bool layoutAsciiWord(std::string_view text, const FontMetrics& metrics, float ma
 
 TextLayout layoutText(std::string_view text, const FontMetrics& metrics, float maxWidth) {
     TextLayout layout;
-    if (text.empty()) return layout;
-    if (layoutAsciiWord(text, metrics, maxWidth, layout)) return layout;
+    layoutText(text, metrics, maxWidth, layout);
+    return layout;
+}
+
+void layoutText(std::string_view text, const FontMetrics& metrics, float maxWidth, TextLayout& layout) {
+    if (text.empty()) {
+        layout.lines.clear();
+        layout.size = Size();
+        return;
+    }
+    if (layoutAsciiWord(text, metrics, maxWidth, layout)) return;
+    layout.lines.clear();
     std::u32string all = utf8::decode(text);
     std::erase(all, U'\r');
     std::u32string_view rest(all);
@@ -159,7 +166,6 @@ TextLayout layoutText(std::string_view text, const FontMetrics& metrics, float m
     float widest = 0.f;
     for (const TextLine& l : layout.lines) widest = std::max(widest, l.width);
     layout.size = Size(widest, metrics.lineHeight() * static_cast<float>(layout.lines.size()));
-    return layout;
 }
 
 }  // namespace engine

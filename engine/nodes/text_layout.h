@@ -19,7 +19,25 @@ public:
     virtual float advance(char32_t codePoint) const = 0;
     virtual float lineHeight() const = 0;
     virtual float kerning(char32_t, char32_t) const { return 0.f; }
+    // The width of ASCII text on one line (see asciiRunWidth); a font may
+    // measure it without a call per character, to the same sum.
+    virtual float runWidth(std::string_view ascii) const;
 };
+
+// The advances, and the kerning between neighbours, of ASCII text, added in
+// text order: what the line breaking adds up for one word.
+template <class Metrics>
+float asciiRunWidth(const Metrics& metrics, std::string_view ascii) {
+    float width = 0.f;
+    char32_t previous = 0;
+    for (char c : ascii) {
+        const auto code = static_cast<char32_t>(c);
+        if (previous) width += metrics.kerning(previous, code);
+        width += metrics.advance(code);
+        previous = code;
+    }
+    return width;
+}
 
 // The headless metrics: a character advances half the font size, a whole one
 // when it is East Asian wide; a line is 1.25 times the size high.
@@ -59,5 +77,8 @@ struct TextLayout {
 // Asian wide characters, and between the characters of a word too long for
 // a line of its own. Invalid UTF-8 reads as U+FFFD.
 TextLayout layoutText(std::string_view text, const FontMetrics& metrics, float maxWidth = 0.f);
+// The same into `layout`, whose storage is reused: a label lays its text out
+// again at every change.
+void layoutText(std::string_view text, const FontMetrics& metrics, float maxWidth, TextLayout& layout);
 
 }  // namespace engine

@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/nodes/label.h"
@@ -183,6 +187,49 @@ TEST_F(Labels, BitmapLabelsUseTheFontFileOrHaveNoSize) {
     Label* missing = Label::createBitmap("fonts/none.fnt", "100");
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->getContentSize(), Size(0, 0));
+}
+
+// A label keeps its layout and glyphs between texts for their storage: each
+// text must come out as it does on a label made with it, whatever came
+// before (longer, more lines, none, other scripts, bad bytes, glyphs the font
+// lacks).
+TEST_F(Labels, ChangingTheTextLaysItOutAsANewLabelWould) {
+    std::filesystem::create_directories(root.path() / "fonts");
+    std::filesystem::copy_file(fixture("score.fnt"), root.path() / "fonts/score.fnt");
+    writeFile(root.path() / "fonts/score digits.png", pngBytes(128, 64));
+    const char* texts[] = {"10:01:11", "1", "0\n1\n10", "", "1 0  1", "가10", "10\n", "01\xFF" "9", "1x0",
+                           "1010101010", "0"};
+    auto same = [](Label& changed, Label& fresh, const std::string& what) {
+        EXPECT_EQ(changed.getContentSize(), fresh.getContentSize()) << what;
+        EXPECT_EQ(changed.layout().size, fresh.layout().size) << what;
+        ASSERT_EQ(changed.layout().lines.size(), fresh.layout().lines.size()) << what;
+        for (size_t i = 0; i < fresh.layout().lines.size(); ++i) {
+            EXPECT_EQ(changed.layout().lines[i].text, fresh.layout().lines[i].text) << what << " line " << i;
+            EXPECT_EQ(changed.layout().lines[i].width, fresh.layout().lines[i].width) << what << " line " << i;
+        }
+        const std::vector<Label::Glyph>& a = changed.glyphs();
+        const std::vector<Label::Glyph>& b = fresh.glyphs();
+        ASSERT_EQ(a.size(), b.size()) << what;
+        for (size_t i = 0; i < b.size(); ++i) {
+            EXPECT_EQ(a[i].texture, b[i].texture) << what << " glyph " << i;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(a[i].quad.position[k], b[i].quad.position[k]) << what << " glyph " << i;
+                EXPECT_EQ(a[i].quad.uv[k], b[i].quad.uv[k]) << what << " glyph " << i;
+            }
+        }
+    };
+    Label* score = Label::createBitmap("fonts/score.fnt", "", HAlign::Right);
+    Label* wrapped = Label::createSystem("", "", 20, Size(60, 0), HAlign::Center, VAlign::Center);
+    for (const char* text : texts) {
+        score->setString(text);
+        same(*score, *Label::createBitmap("fonts/score.fnt", text, HAlign::Right), std::string("bitmap ") + text);
+        wrapped->setString(text);
+        same(*wrapped, *Label::createSystem(text, "", 20, Size(60, 0), HAlign::Center, VAlign::Center),
+             std::string("system ") + text);
+    }
+    // The first text drew glyphs: the right number of them.
+    score->setString("10");
+    EXPECT_EQ(score->glyphs().size(), 2u);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/nodes/bitmap_font.h"
@@ -121,6 +124,70 @@ TEST(BitmapFont, ReadsTheTextFormat) {
     const Case cases[] = {{"10", 14 + 22 - 3}, {"01", 22 + 14}, {"1 0", 14 + 10 + 22}, {"0x9", 22}, {"가0", 32 + 22}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(layoutText(c.text, *font).size.width, c.width) << c.text;
     EXPECT_FLOAT_EQ(layoutText("0\n1", *font).size.height, 76.f);
+}
+
+// A short unwrapped word is measured in one go; the line breaking adds the
+// same advances and kerning one by one, and both must agree exactly.
+TEST(BitmapFont, AWordMeasuredInOneGoMatchesTheLineBreaking) {
+    std::optional<BitmapFont> font = BitmapFont::parse(FileUtils::readString(fixture("score.fnt")));
+    ASSERT_TRUE(font);
+    const FixedMetrics fixed(13);
+    const std::string texts[] = {"10", "01", "1010110", "0x9", "x", std::string("1\0" "0", 3), "\x7F" "1", "가10",
+                                 "1\xC3" "0"};
+    const FontMetrics* fonts[] = {&*font, &fixed};
+    for (const FontMetrics* metrics : fonts) {
+        for (const std::string& text : texts) {
+            const TextLayout whole = layoutText(text, *metrics);
+            const TextLayout wrapped = layoutText(text, *metrics, 1e6f);
+            EXPECT_EQ(whole.size, wrapped.size) << text;
+            ASSERT_EQ(whole.lines.size(), 1u) << text;
+            ASSERT_EQ(wrapped.lines.size(), 1u) << text;
+            EXPECT_EQ(whole.lines[0].text, wrapped.lines[0].text) << text;
+            EXPECT_EQ(whole.lines[0].width, wrapped.lines[0].width) << text;
+            EXPECT_EQ(metrics->runWidth(text), metrics->FontMetrics::runWidth(text)) << text;
+        }
+    }
+    EXPECT_FLOAT_EQ(font->runWidth("1010"), 14 + 22 + 14 + 22 - 3 - 3);  // "10" kerns twice
+}
+
+// ASCII codes and the others are kept apart: both find exactly the
+// characters the file lists, the last line of a repeated one, and nothing
+// for the rest, on either side of the boundary.
+TEST(BitmapFont, EveryCodeFindsItsOwnGlyph) {
+    std::optional<BitmapFont> font = BitmapFont::parse(
+        "common lineHeight=10\n"
+        "char id=0 xadvance=1 page=0\n"
+        "char id=65 xadvance=2 x=3 y=4 width=5 height=6 xoffset=7 yoffset=8 page=0\n"
+        "char id=127 xadvance=3\n"
+        "char id=128 xadvance=4\n"
+        "char id=65 xadvance=9 x=1 y=2 width=3 height=4 xoffset=5 yoffset=6 page=1\n"
+        "char id=44032 xadvance=5\n"
+        "char id=1114111 xadvance=6\n");
+    ASSERT_TRUE(font);
+    struct Case {
+        char32_t code;
+        float advance;  // 0: not in the font
+    };
+    const Case cases[] = {{0, 1}, {1, 0}, {64, 0}, {U'A', 9}, {126, 0}, {127, 3}, {128, 4},
+                          {129, 0}, {0xFF, 0}, {0xAC00, 5}, {0xAC01, 0}, {0x10FFFF, 6}, {0x110000, 0}};
+    for (const Case& c : cases) {
+        const BitmapGlyph* g = font->glyph(c.code);
+        EXPECT_EQ(g != nullptr, c.advance > 0) << static_cast<unsigned>(c.code);
+        if (g) {
+            EXPECT_FLOAT_EQ(g->advance, c.advance) << static_cast<unsigned>(c.code);
+        }
+        EXPECT_FLOAT_EQ(font->advance(c.code), c.advance) << static_cast<unsigned>(c.code);
+    }
+    const BitmapGlyph* a = font->glyph(U'A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->rect, Rect(1, 2, 3, 4));
+    EXPECT_EQ(a->offset, Vec2(5, 6));
+    EXPECT_EQ(a->page, 1);
+    // A copy finds its own glyphs.
+    const BitmapFont copy = *font;
+    font.reset();
+    EXPECT_FLOAT_EQ(copy.advance(127), 3.f);
+    EXPECT_FLOAT_EQ(copy.advance(0xAC00), 5.f);
 }
 
 TEST(BitmapFont, MalformedTextNeverCrashesAndMissingFilesGiveNothing) {
