@@ -1,5 +1,7 @@
 #include "engine/actions/action_manager.h"
 
+#include <algorithm>
+
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
@@ -36,6 +38,7 @@ bool ActionManager::addAction(Action* action, Node* target) {
         _order.push_back(std::make_unique<TargetEntry>());
         entry = _order.back().get();
         entry->target = target;
+        entry->joined = ++_nextJoin;
         _byTarget.emplace(target, entry);
     }
     action->_target = target;
@@ -54,12 +57,18 @@ bool ActionManager::addAction(Action* action, Node* target) {
 // tidied by compact(), so no destructor runs in the middle of a change.
 void ActionManager::retire(TargetEntry& entry, Action& action) {
     action._run = 0;
-    _dirty = true;
+    markDirty(entry);
     if (--entry.live == 0) {
         entry.removed = true;
         auto it = _byTarget.find(entry.target);
         if (it != _byTarget.end() && it->second == &entry) _byTarget.erase(it);
     }
+}
+
+void ActionManager::markDirty(TargetEntry& entry) {
+    if (entry.dirty) return;
+    entry.dirty = true;
+    _dirty.push_back(&entry);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -88,7 +97,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     entry->removed = true;
     entry->target = nullptr;
     _byTarget.erase(target);
-    _dirty = true;
+    markDirty(*entry);
     for (auto& action : stopped) action->stop();
 }
 
@@ -159,15 +168,21 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::compact() {
-    if (!_dirty) return;
-    _dirty = false;
+    if (_dirty.empty()) return;
+    // Tidied in step order, as a walk along _order would meet them (they
+    // mostly are already: actions end as they step).
+    auto inStepOrder = [](const TargetEntry* a, const TargetEntry* b) { return a->joined < b->joined; };
+    if (!std::is_sorted(_dirty.begin(), _dirty.end(), inStepOrder))
+        std::sort(_dirty.begin(), _dirty.end(), inStepOrder);
     // What dies here dies after the lists are whole again: destructors may
     // run actions or stop them.
-    for (auto& entry : _order) {
+    for (TargetEntry* entry : _dirty) {
+        entry->dirty = false;
         auto& actions = entry->actions;
         if (entry->removed) {
             for (Slot& slot : actions) _graveyard.push_back(std::move(slot.action));
             actions.clear();
+            _removed.push_back(entry);
             continue;
         }
         size_t w = 0;
@@ -181,7 +196,25 @@ void ActionManager::compact() {
         }
         actions.resize(w);
     }
-    std::erase_if(_order, [](const std::unique_ptr<TargetEntry>& entry) { return entry->removed; });
+    _dirty.clear();
+    if (!_removed.empty()) {
+        // Both lists are in join order: one pass over the pointers, from the
+        // first removed entry on, drops the removed entries.
+        auto joinedBefore = [](const std::unique_ptr<TargetEntry>& e, uint64_t joined) { return e->joined < joined; };
+        const auto from = std::lower_bound(_order.begin(), _order.end(), _removed.front()->joined, joinedBefore);
+        size_t w = static_cast<size_t>(from - _order.begin());
+        size_t k = 0;
+        for (size_t r = w; r < _order.size(); ++r) {
+            if (k < _removed.size() && _order[r].get() == _removed[k]) {
+                ++k;
+                continue;
+            }
+            if (w != r) _order[w] = std::move(_order[r]);
+            ++w;
+        }
+        _order.resize(w);
+        _removed.clear();
+    }
     for (RefPtr<Action>& action : _graveyard) action.reset();
     _graveyard.clear();
 }
@@ -190,10 +223,10 @@ void ActionManager::reset() {
     std::vector<std::unique_ptr<TargetEntry>> old;
     old.swap(_order);
     _byTarget.clear();
+    _dirty.clear();
     for (auto& entry : old)
         for (const Slot& slot : entry->actions)
             if (slot.live()) slot.action->_run = 0;
-    _dirty = false;
     _stepping = false;
     old.clear();
 }

@@ -71,21 +71,28 @@ private:
         Node* target = nullptr;
         std::vector<Slot> actions;
         size_t live = 0;
+        uint64_t joined = 0;  // ascending along _order
         bool removed = false;
+        bool dirty = false;   // has stale slots, or was removed: in _dirty
     };
 
     TargetEntry* find(const Node* target) const;
     void retire(TargetEntry& entry, Action& action);
+    void markDirty(TargetEntry& entry);
     void compact();
 
     std::vector<std::unique_ptr<TargetEntry>> _order;
     std::vector<RefPtr<Action>> _graveyard;  // emptied by compact(); kept for its capacity
     std::unordered_map<const Node*, TargetEntry*> _byTarget;
+    // The entries compact() has to tidy; only these, so a frame in which a
+    // few actions end does not walk every target.
+    std::vector<TargetEntry*> _dirty;
+    std::vector<TargetEntry*> _removed;  // compact()'s own, kept for its capacity
     uint64_t _tick = 0;
     uint64_t _nextRun = 0;
+    uint64_t _nextJoin = 0;
     uint64_t _nextPauseId = 1;
     bool _stepping = false;
-    bool _dirty = false;
 };
 
 }  // namespace engine

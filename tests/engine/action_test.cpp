@@ -1,9 +1,14 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions.h"
+#include "engine/base/release_pool.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/event_listener.h"
 #include "kernel_fixture.h"
@@ -337,6 +342,83 @@ TEST_F(Actions, TargetsStepInOrderOfTheirFirstActionAndRejoinAtTheEnd) {
     a->runAction(RepeatForever::create(record("a")));  // a's list emptied: it goes last
     h.step();
     EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "b2", "b", "a"}));
+}
+
+// Many targets leaving (stopped, or their last action done) and rejoining
+// over many frames: each frame steps them in join order, and the actions that
+// ended in a step die after it, in that same order.
+TEST_F(Actions, TargetsKeepTheirOrderThroughManyLeavesAndRejoins) {
+    struct Guard {
+        std::vector<std::string>* trace;
+        std::string name;
+        ~Guard() { trace->push_back("~" + name); }
+    };
+    constexpr int kNodes = 12;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kNodes; ++i) nodes.push_back(add());
+    std::vector<int> order;  // the expected step order
+    std::vector<bool> forever(kNodes, false);
+    auto joinAtEnd = [&order](int i) {
+        if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+    };
+    // Records its name when stepped, and "~name" when it dies.
+    auto record = [this](std::string name) {
+        auto guard = std::make_shared<Guard>(Guard{&trace, std::move(name)});
+        return Call::create([this, guard] { trace.push_back(guard->name); });
+    };
+    uint32_t rng = 12345;
+    auto draw = [&rng](uint32_t n) {
+        rng = rng * 1664525u + 1013904223u;
+        return (rng >> 8) % n;
+    };
+    for (int frameIndex = 0; frameIndex < 80; ++frameIndex) {
+        std::vector<RefPtr<Action>> shots(kNodes);
+        const std::vector<int> before = order;
+        std::vector<bool> stopped(kNodes, false);
+        for (int i = 0; i < kNodes; ++i) {
+            if (forever[i] && draw(6) == 0) {
+                nodes[i]->stopAllActions();
+                forever[i] = false;
+                stopped[i] = true;
+                std::erase(order, i);
+            }
+            if (!forever[i] && draw(3) == 0) {
+                nodes[i]->runAction(RepeatForever::create(record(std::to_string(i))));
+                forever[i] = true;
+                joinAtEnd(i);
+            }
+            // A one-shot beside the target's repeat, or its only action.
+            if (draw(4) == 0) shots[i] = record(std::to_string(i) + "'");
+        }
+        ReleasePool::drain();  // the one-shots live on in the manager only
+        for (int i = 0; i < kNodes; ++i) {
+            if (!shots[i]) continue;
+            nodes[i]->runAction(shots[i].get());
+            joinAtEnd(i);
+        }
+        // The stopped repeats die as the step begins, the ended one-shots after it.
+        std::vector<std::string> expected;
+        for (int i : before)
+            if (stopped[i]) expected.push_back("~" + std::to_string(i));
+        std::vector<std::string> deaths;
+        std::vector<int> next;
+        for (int i : order) {
+            if (forever[i]) {
+                expected.push_back(std::to_string(i));
+                next.push_back(i);
+            }
+            if (shots[i]) {
+                expected.push_back(std::to_string(i) + "'");
+                deaths.push_back("~" + std::to_string(i) + "'");
+            }
+        }
+        expected.insert(expected.end(), deaths.begin(), deaths.end());
+        shots.clear();
+        trace.clear();
+        h.step();
+        ASSERT_EQ(trace, expected) << "frame " << frameIndex;
+        order = next;  // a target whose only action was a one-shot has left
+    }
 }
 
 TEST_F(Actions, ActionsOfANodeThatIsNotRunningAreKeptButNotStepped) {
