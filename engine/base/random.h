@@ -38,7 +38,11 @@ public:
     void seed(uint32_t value);
 
 private:
-    std::mt19937 _engine;
+    // std::mt19937's parameters on 32-bit words: the same sequence in half
+    // the state of the library's type (whose words are 64 bits wide here).
+    using Engine = std::mersenne_twister_engine<uint32_t, 32, 624, 397, 31, 0x9908b0dfu, 11, 0xffffffffu, 7,
+                                                0x9d2c5680u, 15, 0xefc60000u, 18, 1812433253u>;
+    Engine _engine;
 };
 
 }  // namespace engine

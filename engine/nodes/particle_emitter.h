@@ -57,11 +57,11 @@ public:
 
 private:
     ParticleSettings _settings;
-    ParticleModel _model{0};
     bool _stopped = false;
     bool _autoRemove = false;
     double _sinceStop = 0;
     Affine _parentTransform;  // of the visit under way
+    ParticleModel _model{0};  // last: its generators' states are large
 };
 
 }  // namespace engine

@@ -33,15 +33,15 @@ void ParticleModel::clear() {
 void ParticleModel::advance(float dt, const ParticleSettings& settings, bool emitting, Vec2 origin) {
     if (dt <= 0.f) return;
     // Age first, so that a particle emitted in this step lives its full life.
-    for (size_t i = 0; i < _particles.size();) {
-        _particles[i].remaining -= dt;
-        if (_particles[i].remaining <= 0.f) {
-            _particles[i] = _particles.back();
-            _particles.pop_back();
-        } else {
-            ++i;
-        }
+    // A particle that dies takes the last one's place, and that one is aged in its turn.
+    size_t live = _particles.size();
+    for (size_t i = 0; i < live;) {
+        Particle& p = _particles[i];
+        p.remaining -= dt;
+        if (p.remaining <= 0.f) p = _particles[--live];
+        else ++i;
     }
+    _particles.resize(live);
 
     if (settings.duration >= 0.f && _emitted >= settings.duration) emitting = false;
     if (!emitting || settings.emissionRate <= 0.f) {

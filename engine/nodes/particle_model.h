@@ -57,11 +57,13 @@ public:
     void clear();
 
 private:
-    TwisterSource _random;  // lives (so the count depends on nothing else)
-    TwisterSource _look;    // directions, speeds and sizes
+    // What every step reads comes first; the generators' states are large
+    // and are touched only at an emission.
     std::vector<Particle> _particles;
     float _emitCarry = 0.f;
     float _emitted = 0.f;           // seconds spent emitting
+    TwisterSource _random;  // lives (so the count depends on nothing else)
+    TwisterSource _look;    // directions, speeds and sizes
 };
 
 }  // namespace engine

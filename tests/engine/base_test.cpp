@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,23 @@ TEST(Random, RealNeverReachesTheUpperEnd) {
     EXPECT_LT(top, 1000.5f);
     EXPECT_FLOAT_EQ(random::real(0.f, 1.f), 0.5f);
     random::setSource(nullptr);
+}
+
+// Saved plays and the particle looks depend on the exact stream: it is the
+// standard 32-bit Mersenne twister's, past several refills of its state and
+// after a reseed.
+TEST(Random, TwisterDrawsTheStandardSequence) {
+    TwisterSource standardSeed(5489u);
+    uint32_t draw = 0;
+    for (int i = 0; i < 10000; ++i) draw = standardSeed.next();
+    EXPECT_EQ(draw, 4123659995u);  // the value the C++ standard gives for std::mt19937
+
+    for (uint32_t seed : {0u, 1u, 0x5eed5u, 0x9e3779b9u, 0xFFFFFFFFu}) {
+        TwisterSource source(12345u);
+        source.seed(seed);
+        std::mt19937 reference(seed);
+        for (int i = 0; i < 2000; ++i) ASSERT_EQ(source.next(), reference()) << "seed " << seed << " draw " << i;
+    }
 }
 
 class Files : public ::testing::Test {
