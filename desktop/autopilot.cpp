@@ -99,9 +99,8 @@ float CircleEntry(Vec2 c, float r, Vec2 p, Vec2 d, float tMax) {
 }
 
 // When a ball of `radius` moving its centre along p + t d first touches the
-// box (in metres): the box grown by the radius with rounded corners.
-float TouchTime(const b2AABB& box, float radius, Vec2 p, Vec2 d, float tMax) {
-    const Vec2 lo = PixelsOf(box.lowerBound), hi = PixelsOf(box.upperBound);
+// box [lo, hi]: the box grown by the radius with rounded corners.
+float TouchTime(Vec2 lo, Vec2 hi, float radius, Vec2 p, Vec2 d, float tMax) {
     float t = std::min(BoxEntry({lo.x - radius, lo.y}, {hi.x + radius, hi.y}, p, d, tMax),
                        BoxEntry({lo.x, lo.y - radius}, {hi.x, hi.y + radius}, p, d, tMax));
     for (Vec2 corner : {lo, hi, Vec2{lo.x, hi.y}, Vec2{hi.x, lo.y}})
@@ -119,12 +118,50 @@ bool BossCircle(const engine::BodySprite* boss, Vec2& centre, float& radius) {
     return true;
 }
 
+// What a bounce can meet, gathered once per plan in the play's order: the
+// bosses as the circles the pilot aims at, and the standing blocks other than
+// gold ones as their boxes in pixels, with whether they are worth aiming at.
+struct Targets {
+    struct Circle {
+        Vec2 centre;
+        float radius;
+    };
+    struct Box {
+        Vec2 lo, hi;
+        bool breaks;  // a block that keeps the wave open
+    };
+    std::vector<Circle> bosses;
+    std::vector<Box> blocks;
+};
+
+Targets TargetsOf(const GameScene& play) {
+    Targets targets;
+    for (const engine::BodySprite* boss : play.bosses) {
+        Targets::Circle circle;
+        if (BossCircle(boss, circle.centre, circle.radius)) targets.bosses.push_back(circle);
+    }
+    targets.blocks.reserve(play.blocks.size());
+    for (const engine::BodySprite* block : play.blocks) {
+        const BlockStatus* status = RecordOf<BlockStatus>(block);
+        if (!status || status->isDead || status->kind == BlockKind::Gold) continue;
+        const b2Fixture* fixture = block->body()->GetFixtureList();
+        if (!fixture) continue;
+        b2AABB box;
+        fixture->GetShape()->ComputeAABB(&box, block->body()->GetTransform(), 0);
+        targets.blocks.push_back(
+            {PixelsOf(box.lowerBound), PixelsOf(box.upperBound), GameScene::KeepsWaveOpen(status->kind)});
+    }
+    return targets;
+}
+
 // How far a ball leaving `p` along the unit vector `d` flies, off the walls
 // and the ceiling, before it meets a block that breaks or a boss; infinity
 // when it comes back down first or meets a block that does not (gold blocks
 // let it through).
-float DistanceToBreakable(const GameScene& play, const Field& field, Vec2 p, Vec2 d) {
+float DistanceToBreakable(const Targets& targets, const Field& field, Vec2 p, Vec2 d) {
     constexpr int kLegs = 8;
+    // Past the swept box by more than float rounding: a box this far off is not touched.
+    constexpr float kMargin = 1;
     const float inf = std::numeric_limits<float>::infinity();
     const float left = field.radius, right = field.right - field.radius, top = field.ceiling - field.radius;
     float travelled = 0;
@@ -132,34 +169,34 @@ float DistanceToBreakable(const GameScene& play, const Field& field, Vec2 p, Vec
         const float tx = d.x > 0 ? (right - p.x) / d.x : d.x < 0 ? (left - p.x) / d.x : inf;
         const float ty = d.y > 0 ? (top - p.y) / d.y : d.y < 0 ? (field.bottom - p.y) / d.y : inf;
         const float tWall = std::max(0.f, std::min(tx, ty));
+        // The box the ball sweeps along this leg; blocks outside it are passed by.
+        const Vec2 end = p + d * tWall;
+        const float reach = field.radius + kMargin;
+        const Vec2 sweptLo{std::min(p.x, end.x) - reach, std::min(p.y, end.y) - reach};
+        const Vec2 sweptHi{std::max(p.x, end.x) + reach, std::max(p.y, end.y) + reach};
         float tHit = inf;
         bool breaks = false;
-        for (const engine::BodySprite* boss : play.bosses) {
-            Vec2 centre;
-            float r = 0;
-            if (!BossCircle(boss, centre, r)) continue;
-            const float t = CircleEntry(centre, r + field.radius, p, d, tWall);
+        for (const Targets::Circle& boss : targets.bosses) {
+            const float t = CircleEntry(boss.centre, boss.radius + field.radius, p, d, tWall);
             if (t < tHit) {
                 tHit = t;
                 breaks = true;
             }
         }
-        for (const engine::BodySprite* block : play.blocks) {
-            const BlockStatus* status = RecordOf<BlockStatus>(block);
-            if (!status || status->isDead || status->kind == BlockKind::Gold) continue;
-            const b2Fixture* fixture = block->body()->GetFixtureList();
-            if (!fixture) continue;
-            b2AABB box;
-            fixture->GetShape()->ComputeAABB(&box, block->body()->GetTransform(), 0);
-            const float t = TouchTime(box, field.radius, p, d, tWall);
+        for (const Targets::Box& block : targets.blocks) {
+            // (Written so that a swept box that is not a number rules nothing out.)
+            if (block.hi.x < sweptLo.x || block.lo.x > sweptHi.x || block.hi.y < sweptLo.y ||
+                block.lo.y > sweptHi.y)
+                continue;
+            const float t = TouchTime(block.lo, block.hi, field.radius, p, d, tWall);
             if (t < tHit) {
                 tHit = t;
-                breaks = GameScene::KeepsWaveOpen(status->kind);  // the blocks worth aiming at
+                breaks = block.breaks;
             }
         }
         if (tHit < inf) return breaks ? travelled + tHit : inf;
         if (d.y < 0 && ty <= tx) return inf;
-        p = p + d * tWall;
+        p = end;
         travelled += tWall;
         if (tx <= ty) d.x = -d.x;
         if (ty <= tx) d.y = -d.y;
@@ -199,13 +236,14 @@ int PaddleSegment(const GameScene& play, const Field& field, float meetX, float 
     // straight into a block that breaks or a boss, soonest. The two outer
     // eighths are left alone (a near miss there loses the ball); so are parts
     // the paddle cannot bring under the ball at a wall.
+    const Targets targets = TargetsOf(play);
     int segment = 0;
     float nearest = std::numeric_limits<float>::infinity();
     for (int s = 1; s <= 6; ++s) {
         const float centre = meetX - ((s + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
         if (centre < paddleWidth / 2 || centre > fieldWidth - paddleWidth / 2) continue;
         const double angle = AimAngle::PaddleBounce((s + 0.5) * paddleWidth / 8, paddleWidth);
-        const float distance = DistanceToBreakable(play, field, Vec2{meetX, field.bottom},
+        const float distance = DistanceToBreakable(targets, field, Vec2{meetX, field.bottom},
                                                    Vec2{static_cast<float>(std::cos(angle)),
                                                         static_cast<float>(std::sin(angle))});
         if (distance < nearest) {
