@@ -184,10 +184,14 @@ float DistanceToBreakable(const Targets& targets, const Field& field, Vec2 p, Ve
             }
         }
         for (const Targets::Box& block : targets.blocks) {
-            // (Written so that a swept box that is not a number rules nothing out.)
+            // (Both tests are written so that a figure that is not a number rules nothing out.)
             if (block.hi.x < sweptLo.x || block.lo.x > sweptHi.x || block.hi.y < sweptLo.y ||
                 block.lo.y > sweptHi.y)
                 continue;
+            // Nor is a block touched whose box stays off the leg's line by more than the radius.
+            const Vec2 centre = (block.lo + block.hi) * 0.5f, half = (block.hi - block.lo) * 0.5f;
+            const float offLine = std::fabs(d.x * (centre.y - p.y) - d.y * (centre.x - p.x));
+            if (offLine > std::fabs(half.x * d.y) + std::fabs(half.y * d.x) + reach) continue;
             const float t = TouchTime(block.lo, block.hi, field.radius, p, d, tWall);
             if (t < tHit) {
                 tHit = t;

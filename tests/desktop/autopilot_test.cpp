@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "autopilot.h"
+#include "core/MetaInfo.h"
 #include "frontend/ContinuePopup.h"
 #include "frontend/GamePausePopup.h"
 #include "frontend/GameResultPopup.h"
@@ -55,6 +56,37 @@ TEST_F(Pilot, DeclinesTheContinueContinuesAPauseAndLeavesTheBoardForTheMenu) {
     EXPECT_EQ(PopupOver<GameResultPopup>(play), nullptr);
     ASSERT_GT(PilotUntil(pilot, [] { return AtMainMenu(); }, 120), 0);
     EXPECT_EQ(HostCalls(102), 0);  // no store page: the pilot said no
+}
+
+// The pilot meets a ball coming down with the part of the paddle that sends
+// it into a block still standing: a lone block breaks before the ball comes
+// back down a second time, wherever the block stands (high in a corner, by a
+// side wall, low or halfway up).
+TEST_F(Pilot, SendsTheBallAtALoneBlockFromItsFirstReturn) {
+    for (Cell cell : {Cell{0, 17, Normal(0, 1)}, Cell{12, 14, Normal(0, 1)}, Cell{2, 8, Normal(0, 1)},
+                      Cell{11, 11, Normal(0, 1)}}) {
+        SCOPED_TRACE(testing::Message() << "block at " << cell.x << "," << cell.y);
+        WriteOneWaveStage(0, {cell});
+        GameScene* play = Start(GameMode::Stage, 1);
+        ASSERT_TRUE(play);
+        ASSERT_TRUE(BlockAt(play, cell.x, cell.y));
+        Autopilot pilot(play);
+        const float low = MetaInfo::GetInstance()->fieldSize.height / 2;
+        int bounces = 0;  // off the paddle, once the pilot steers
+        float lastVy = 0;
+        const int frames = PilotUntil(pilot, [&] {
+            if (const BallStatus* ball = Ball(play)) {
+                const b2Body* body = BodyOf(play->balls[0]);
+                const float vy = body->GetLinearVelocity().y;
+                if (ball->holdTime <= 0 && lastVy < 0 && vy > 0 && body->GetPosition().y * kPtm < low) ++bounces;
+                lastVy = vy;
+            }
+            const BlockStatus* block = BlockAt(play, cell.x, cell.y);
+            return !block || block->isDead;
+        }, 3000);
+        EXPECT_GT(frames, 0);
+        EXPECT_LE(bounces, 1);
+    }
 }
 
 }  // namespace
