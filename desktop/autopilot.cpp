@@ -33,6 +33,9 @@ constexpr float kPtm = 32.f;
 constexpr float kSamePathPixels = 0.5f;
 // Returns in a row that take no hit point off before the aim is taken as off.
 constexpr int kFruitlessReturns = 3;
+// With no ball coming down the paddle follows the lowest one once it is more
+// than this part of the paddle's width away from under it.
+constexpr float kFollowSlack = 8;
 
 template <class Record>
 Record* RecordOf(const engine::BodySprite* sprite) {
@@ -353,7 +356,8 @@ bool Autopilot::PaddleTarget(float& x) {
     _wasFalling = falling;
     const Vec2 at = PixelsOf(next->body()->GetPosition());
     if (!falling) {
-        x = at.x;
+        // Near enough under it, the finger stays where it is.
+        x = _down && std::fabs(at.x - _at.x) < paddleWidth / kFollowSlack ? _at.x : at.x;
         return true;
     }
 
@@ -373,7 +377,8 @@ bool Autopilot::PaddleTarget(float& x) {
         _plan = {next, meetX, paddleWidth, _returns,
                  _fruitless >= kFruitlessReturns ? OtherSegment(_returns)
                                                  : PaddleSegment(*play, field, meetX, paddleWidth, _returns)};
-    x = meetX - ((_plan.segment + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
+    // The point the plan was made for: the finger keeps still along the path.
+    x = _plan.meetX - ((_plan.segment + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
     return true;
 }
 
