@@ -1,7 +1,7 @@
 // A whole headless play with the test pilot, as `pellastra --headless
-// --autoplay --stage S` runs it: the app's launch, the play of the generated
-// stage S (1, and the last, 3000) from its start to its result board and the
-// pilot's way from there back to the main menu, frames back to back.
+// --autoplay --stage S` runs it after the app's launch: the play of the
+// generated stage S (1, and the last, 3000) from its start to its result board
+// and the pilot's way from there back to the main menu, frames back to back.
 //
 //   BM_AutoplayStage/S  one play per iteration, each replacing the last one's
 //                       scene with the usual fade, the plays the same in every
@@ -17,6 +17,7 @@
 
 #include "engine/base/crt.h"
 #include "engine/base/random.h"
+#include "engine/headless/headless_loop.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/platform/file_utils.h"
@@ -42,12 +43,16 @@ void BM_AutoplayStage(benchmark::State& state) {
     engine::LogSink previous = engine::setLogSink([](const engine::LogLine&) {});
     if (!engine::Application::instance()) engine_app_init(nullptr);
     engine::Application* app = engine::Application::instance();
-    // The app launches once per process; a later play replaces the scene the
-    // last one left (or, after a reset by another benchmark, an empty one).
+    // The app launches once per process, before the plays: the launch seeds
+    // the C library's generator from the clock, which must not reach the
+    // first play. A later play replaces the scene the last one left (or,
+    // after a reset by another benchmark, an empty one).
     static bool launched = false;
     engine::Director& director = engine::Director::instance();
-    if (launched && !director.runningScene()) director.runFirstScene(engine::Scene::create());
-    launched = true;
+    if (!launched)
+        launched = app && engine::runHeadless(*app, 0) == 0;
+    else if (!director.runningScene())
+        director.runFirstScene(engine::Scene::create());
 
     long frames = 0, plays = 0;
     for (auto _ : state) {
