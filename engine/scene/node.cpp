@@ -48,7 +48,7 @@ bool Node::init() { return true; }
 Node::~Node() {
     Director& director = Director::instance();
     director.actionManager().removeAllActionsFromTarget(this);
-    director.scheduler().unscheduleAllForTarget(this);
+    director.scheduler().unscheduleAllForNode(this);
     if (_listenerCount > 0) director.dispatcher().removeListeners(this, false);
     for (Node* child : _children) {
         child->_parent = nullptr;
@@ -324,7 +324,7 @@ size_t Node::runningActionCount() const { return actions().numberOfRunningAction
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler().scheduleUpdate(this, priority, [this](float dt) { update(dt); });
+    scheduler().scheduleNodeUpdate(this, priority, [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
@@ -339,6 +339,6 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
 
 void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }
 bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(key, this); }
-void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForNode(this); }
 
 }  // namespace engine

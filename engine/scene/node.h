@@ -16,6 +16,7 @@ namespace engine {
 
 class Action;
 class RenderQueue;
+struct ScheduledTarget;
 
 class Node : public Ref {
 public:
@@ -176,6 +177,7 @@ protected:
 private:
     friend class EventDispatcher;
     friend class Scene;
+    friend class Scheduler;
 
     bool wouldCycle(const Node* child) const;
     void insertChild(Node* child);
@@ -207,6 +209,9 @@ private:
     Color3B _displayedColor;
 
     bool _running = false;
+
+    // Kept by the scheduler: the node's schedules, while it has any.
+    ScheduledTarget* _scheduled = nullptr;
 
     // Kept by the event dispatcher.
     int _listenerCount = 0;

@@ -6,6 +6,10 @@
 // objects: always) and is not held by a pause set. Entries added during a
 // tick first run at the next tick; entries removed during a tick never run
 // again. Targets are held weakly; a node unschedules itself when destroyed.
+//
+// A node's state is reached through the slot the node carries, other
+// targets' through a map. States and entries are kept for reuse, so that
+// effects made and removed by the dozen cost no allocation once warm.
 
 #include <cstdint>
 #include <functional>
@@ -16,11 +20,13 @@
 #include <vector>
 
 #include "engine/base/ref_ptr.h"
+#include "engine/base/spare_pool.h"
 
 namespace engine {
 
 class ActionManager;
 class Node;
+struct ScheduledTarget;
 
 // Time comparisons of the scheduler, actions and animations.
 inline constexpr double kTimeTolerance = 1e-6;
@@ -83,32 +89,63 @@ public:
     void reset();
 
 private:
-    struct TargetState;
+    friend struct ScheduledTarget;
+    friend class Node;
+    // A node's own calls: its state without a type check.
+    void scheduleNodeUpdate(Node* node, int priority, std::function<void(float)> fn);
+    void unscheduleAllForNode(Node* node);
+
+    using TargetState = ScheduledTarget;
     struct UpdateEntry;
     struct TimerEntry;
 
-    std::shared_ptr<TargetState> stateFor(Ref* target);
+    // `node` is the target as a node, or null.
+    void addUpdate(Ref* target, Node* node, int priority, std::function<void(float)> fn);
+    TargetState* stateFor(Ref* target, Node* node);
     TargetState* findState(const Ref* target) const;
-    bool isActive(const TargetState& state) const;
+    // Whether the state is one of this scheduler's (a node's slot may hold
+    // another scheduler's).
+    bool owns(const TargetState* state) const;
+    // The state kept for the target, live or stale.
+    TargetState* lookup(const Ref* target) const;
+    TargetState* lookup(const Ref* target, const Node* node) const;
+    static bool isActive(const TargetState& state);
+    // Whether an entry runs now: not removed and its target active.
+    template <class Entry> bool runs(const Entry& entry) const;
+    template <class Entry> static Ref* targetOf(const Entry& entry);
     void removeUpdate(TargetState& state);
     void removeTimer(TargetState& state, TimerEntry* timer);
     void dropStateIfEmpty(TargetState& state);
-    void insertUpdate(std::unique_ptr<UpdateEntry> entry);
+    // Marks the state's entries removed and forgets the state.
+    void dropState(TargetState& state);
+    void insertUpdate(UpdateEntry* entry);
     void mergePending();
     void compact();
     void fireTimer(TimerEntry& timer, float dt);
+    void forgetAll();
+
+    SparePool<TargetState> _statePool;
+    SparePool<UpdateEntry> _updatePool;
+    SparePool<TimerEntry> _timerPool;
 
     float _timeScale = 1.f;
     ActionManager* _actionManager = nullptr;
     bool _ticking = false;
     bool _dirty = false;
     uint64_t _nextPauseId = 1;
+    size_t _heldCount = 0;  // the states a pause set holds
 
-    std::unordered_map<const Ref*, std::shared_ptr<TargetState>> _targets;
-    std::vector<std::unique_ptr<UpdateEntry>> _updates;  // by priority, then scheduling order
-    std::vector<std::unique_ptr<UpdateEntry>> _pendingUpdates;
-    std::vector<std::unique_ptr<TimerEntry>> _timers;  // scheduling order
-    std::vector<std::unique_ptr<TimerEntry>> _pendingTimers;
+    // Every state in use, in no particular order; each knows its place here.
+    std::vector<TargetState*> _states;
+    // The states of targets that are not nodes, or of nodes whose slot holds
+    // another scheduler's state.
+    std::unordered_map<const Ref*, TargetState*> _mapped;
+    // The lists point into the owning pools; compact() returns removed
+    // entries to the spares.
+    std::vector<UpdateEntry*> _updates;  // by priority, then scheduling order
+    std::vector<UpdateEntry*> _pendingUpdates;
+    std::vector<TimerEntry*> _timers;  // scheduling order
+    std::vector<TimerEntry*> _pendingTimers;
 };
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions.h"
@@ -129,6 +131,50 @@ TEST_F(SchedulerTest, ATargetMayRemoveItselfDuringItsOwnUpdate) {
     h.stepFrames(3);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(peerCalls, 0);
+}
+
+// Nodes made, scheduled, removed and freed every frame (as effects are),
+// their records and addresses reused, beside two long-lived nodes that are
+// scheduled again with other priorities: every frame the updates that run are
+// exactly the live ones, by priority, then by when each was last scheduled.
+TEST_F(SchedulerTest, OrderHoldsThroughManyScheduleAndUnscheduleCycles) {
+    struct Live { Node* node; std::string label; int priority; int seq; };
+    std::vector<Live> live;
+    std::vector<std::string> calls;
+    int seq = 0;
+    auto scheduleLabelled = [&](Node* n, const std::string& label, int priority) {
+        sched().scheduleUpdate(n, priority, [&calls, label](float) { calls.push_back(label); });
+        auto found = std::find_if(live.begin(), live.end(), [n](const Live& l) { return l.node == n; });
+        if (found == live.end()) live.push_back({n, label, priority, seq++});
+        else if (found->priority != priority) *found = {n, label, priority, seq++};
+    };
+    scheduleLabelled(add(), "A", 1);
+    scheduleLabelled(add(), "B", -1);
+    for (int f = 0; f < 90; ++f) {
+        Node* n = Node::create();
+        scheduleLabelled(n, "n" + std::to_string(f), f % 3 - 1);
+        scene->addChild(n);
+        if (f % 7 == 0) scheduleLabelled(live[0].node, "A", f % 2);  // same priority: kept in place
+        if (f % 11 == 0) {
+            sched().unscheduleUpdate(live[1].node);  // B, then back at the end of its priority
+            live.erase(live.begin() + 1);
+            scheduleLabelled(add(), "B", -1);
+            std::rotate(live.begin() + 1, live.end() - 1, live.end());
+        }
+        if (live.size() > 6) {  // the oldest effect goes and dies at the frame's end
+            live[2].node->removeFromParent();
+            live.erase(live.begin() + 2);
+        }
+        std::vector<Live> expected = live;
+        std::sort(expected.begin(), expected.end(), [](const Live& a, const Live& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.seq < b.seq;
+        });
+        std::vector<std::string> labels;
+        for (const Live& l : expected) labels.push_back(l.label);
+        calls.clear();
+        h.step();
+        ASSERT_EQ(calls, labels) << "frame " << f;
+    }
 }
 
 class PauseSets : public SchedulerTest {
