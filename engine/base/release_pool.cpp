@@ -24,6 +24,8 @@ void ReleasePool::drain() {
         for (Ref* object : batch) object->release();
         batch.clear();
     }
+    // The emptied buffer goes back to the pool: next frame's adds need no allocation.
+    if (batch.capacity() > pool().capacity()) batch.swap(pool());
 }
 
 std::size_t ReleasePool::size() { return pool().size(); }

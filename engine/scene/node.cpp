@@ -73,7 +73,11 @@ void Node::insertChild(Node* child) {
 }
 
 void Node::eraseChild(Node* child) {
-    auto it = std::find(_children.begin(), _children.end(), child);
+    // The children are sorted by (z, arrival), both fixed while a child stays.
+    auto it = std::lower_bound(_children.begin(), _children.end(), child, [](const Node* a, const Node* b) {
+        return a->_localZ != b->_localZ ? a->_localZ < b->_localZ : a->_arrival < b->_arrival;
+    });
+    if (it == _children.end() || *it != child) it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) _children.erase(it);
 }
 
@@ -143,12 +147,10 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (_parent) _parent->eraseChild(this);
     _localZ = z;
     _arrival = nextArrival();
-    if (_parent) {
-        _parent->eraseChild(this);
-        _parent->insertChild(this);
-    }
+    if (_parent) _parent->insertChild(this);
 }
 
 // ---- Geometry ----
