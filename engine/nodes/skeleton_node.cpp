@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 #include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
@@ -13,6 +14,29 @@
 
 namespace engine {
 
+namespace {
+
+// The file names are kept once each, never destroyed (nodes may outlive
+// static destruction). Effects come from the same few files again and
+// again: the last name found is tried first.
+const std::string& sharedName(const std::string& name) {
+    static auto* names = new std::unordered_set<std::string>();
+    static const std::string* last = nullptr;
+    if (last && *last == name) return *last;
+    auto it = names->find(name);
+    last = it != names->end() ? &*it : &*names->insert(name).first;
+    return *last;
+}
+
+const std::string& noFile() {
+    static const auto* none = new std::string();
+    return *none;
+}
+
+}  // namespace
+
+SkeletonNode::SkeletonNode() : _jsonFile(&noFile()), _atlasFile(&noFile()) {}
+
 SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::string& atlasFile,
                                    float scale) {
     return createRef<SkeletonNode>(jsonFile, atlasFile, scale);
@@ -20,8 +44,8 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
 
 bool SkeletonNode::init(const std::string& jsonFile, const std::string& atlasFile, float scale) {
     if (!Node::init()) return false;
-    _jsonFile = jsonFile;
-    _atlasFile = atlasFile;
+    _jsonFile = &sharedName(jsonFile);
+    _atlasFile = &sharedName(atlasFile);
     setScale(scale);
     // Held by the scheduler until the node enters.
     scheduleUpdate();
@@ -34,7 +58,7 @@ void SkeletonNode::setDurationOverride(const std::string& jsonFile, const std::s
 }
 
 float SkeletonNode::duration(const std::string& name) const {
-    return SkeletonDurationCache::duration(_jsonFile, name);
+    return SkeletonDurationCache::duration(*_jsonFile, name);
 }
 
 void SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
@@ -43,7 +67,7 @@ void SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
     entry.duration = duration(name);
     entry.loop = loop;
     entry.startedIn = _updateCount;
-    _tracks[track] = std::move(entry);
+    _tracks.assign(track, std::move(entry));
 }
 
 void SkeletonNode::clearTrack(int track) { _tracks.erase(track); }
@@ -79,7 +103,7 @@ void SkeletonNode::update(float dt) {
     bool first = true;
     int last = 0;
     while (true) {
-        auto it = first ? _tracks.begin() : _tracks.upper_bound(last);
+        auto it = first ? _tracks.begin() : _tracks.upperBound(last);
         if (it == _tracks.end()) break;
         first = false;
         last = it->first;
@@ -148,7 +172,7 @@ void SkeletonNode::draw(RenderQueue& queue, const Affine& transform) {
     if (_tracks.empty()) return;  // an ended animation keeps its last pose
     if (!_pageLooked) {
         _pageLooked = true;
-        _page = pageOf(_atlasFile);
+        _page = pageOf(*_atlasFile);
     }
     if (!_page) return;
     const Size size = _page->size();

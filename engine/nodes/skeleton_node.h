@@ -16,9 +16,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 
+#include "engine/base/flat_int_map.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/nodes/texture.h"
 #include "engine/scene/node.h"
@@ -29,6 +29,7 @@ class SkeletonNode : public Node {
 public:
     using EndListener = std::function<void(int track, const std::string& name)>;
 
+    SkeletonNode();
     // "spine/NAME.json" with its "spine/NAME.atlas"; the scale becomes the
     // node's. A missing file gives animations of length 0.
     static SkeletonNode* create(const std::string& jsonFile, const std::string& atlasFile,
@@ -51,8 +52,8 @@ public:
     std::string currentAnimation(int track) const;
     float trackTime(int track) const;
 
-    const std::string& jsonFile() const { return _jsonFile; }
-    const std::string& atlasFile() const { return _atlasFile; }
+    const std::string& jsonFile() const { return *_jsonFile; }
+    const std::string& atlasFile() const { return *_atlasFile; }
 
     // Fixes the length of one animation of one skeleton file (for tests).
     static void setDurationOverride(const std::string& jsonFile, const std::string& animation,
@@ -72,9 +73,10 @@ private:
         uint64_t startedIn = 0;  // the update during which it was set
     };
 
-    std::string _jsonFile;
-    std::string _atlasFile;
-    std::map<int, Entry> _tracks;  // ascending track order
+    // Kept once per distinct name for every skeleton (effects come by the dozen).
+    const std::string* _jsonFile;
+    const std::string* _atlasFile;
+    FlatIntMap<Entry> _tracks;  // ascending track order
     EndListener _endListener;
     float _timeScale = 1.f;
     uint64_t _updateCount = 0;
