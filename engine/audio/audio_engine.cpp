@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/flat_int_map.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/missing_assets.h"
 #include "engine/headless/silent_audio_backend.h"
@@ -32,7 +33,7 @@ struct State {
     std::map<std::string, Checked, std::less<>> checked;
     unsigned root = 0;
     MissingAssets missing;
-    std::map<int, Sound> known;
+    FlatIntMap<Sound> known;  // ids only grow: a new one goes on the end
     int lastId = 0;
     // Scratch lists of the ended-sound poll, kept to spare an allocation a frame.
     std::vector<int> polled;
@@ -87,7 +88,7 @@ int AudioEngine::play(std::string_view path, bool loop, float volume) {
     State& s = state();
     const int id = ++s.lastId;
     const float v = clampVolume(volume);
-    s.known[id] = Sound{loop, v};
+    s.known.assign(id, Sound{loop, v});
     s.backend->play(id, sound->full, sound->info, loop, v);
     return id;
 }
@@ -120,7 +121,7 @@ float AudioEngine::getVolume(int id) {
     return it == state().known.end() ? 0.f : it->second.volume;
 }
 
-bool AudioEngine::isKnown(int id) { return state().known.count(id) > 0; }
+bool AudioEngine::isKnown(int id) { return state().known.contains(id); }
 
 bool AudioEngine::isLoop(int id) {
     auto it = state().known.find(id);

@@ -11,7 +11,7 @@ constexpr double kTolerance = 1e-6;
 void SilentAudioBackend::preload(const std::string&, const WavInfo&) {}
 
 void SilentAudioBackend::play(int id, const std::string&, const WavInfo& info, bool loop, float) {
-    _sounds[id] = Sound{info.duration, loop, Clock::monotonic(), false, 0.0};
+    _sounds.assign(id, Sound{info.duration, loop, Clock::monotonic(), false, 0.0});
 }
 
 void SilentAudioBackend::stop(int id) { _sounds.erase(id); }

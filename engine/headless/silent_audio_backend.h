@@ -2,11 +2,11 @@
 // The headless sound output: silent, each sound lasting its WAV length in
 // unscaled time (the engine's monotonic clock). The engine's default backend.
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/base/flat_int_map.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ private:
     double elapsed(const Sound& s) const;
     static bool over(const Sound& s, double now);
 
-    std::map<int, Sound> _sounds;
+    FlatIntMap<Sound> _sounds;
 };
 
 }  // namespace engine
