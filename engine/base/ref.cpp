@@ -1,7 +1,5 @@
 #include "engine/base/ref.h"
 
-#include <cassert>
-
 #include "engine/base/release_pool.h"
 
 namespace engine {
@@ -11,16 +9,6 @@ Ref::~Ref() {
         _weak->alive = false;
         if (_weak->weakCount == 0) delete _weak;
     }
-}
-
-void Ref::retain() {
-    assert(_refCount > 0);
-    ++_refCount;
-}
-
-void Ref::release() {
-    assert(_refCount > 0);
-    if (--_refCount == 0) delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -2,6 +2,7 @@
 // Reference counting. A new object has count 1; autorelease() hands that
 // reference to the release pool, which drops it at the end of the frame.
 
+#include <cassert>
 #include <new>
 #include <utility>
 
@@ -25,8 +26,15 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
-    void release();
+    // Inline: every handle and every dispatch takes and drops references.
+    void retain() {
+        assert(_refCount > 0);
+        ++_refCount;
+    }
+    void release() {
+        assert(_refCount > 0);
+        if (--_refCount == 0) delete this;
+    }
     Ref* autorelease();
     unsigned refCount() const { return _refCount; }
 
