@@ -326,7 +326,7 @@ size_t Node::runningActionCount() const { return actions().numberOfRunningAction
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler().scheduleNodeUpdate(this, priority, [this](float dt) { update(dt); });
+    scheduler().scheduleNodeUpdate(this, priority);
 }
 
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }

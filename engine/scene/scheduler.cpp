@@ -26,7 +26,7 @@ struct Scheduler::UpdateEntry {
     TargetState* state = nullptr;
     Node* node = nullptr;  // the target when it is a node reached through its slot
     int priority = 0;
-    std::function<void(float)> fn;
+    std::function<void(float)> fn;  // empty: the node's own update()
     bool removed = false;
 };
 
@@ -141,15 +141,14 @@ void Scheduler::insertUpdate(UpdateEntry* entry) {
 }
 
 void Scheduler::scheduleUpdate(Ref* target, int priority, std::function<void(float)> fn) {
-    if (target) addUpdate(target, dynamic_cast<Node*>(target), priority, std::move(fn));
+    if (target && fn) addUpdate(target, dynamic_cast<Node*>(target), priority, std::move(fn));
 }
 
-void Scheduler::scheduleNodeUpdate(Node* node, int priority, std::function<void(float)> fn) {
-    if (node) addUpdate(node, node, priority, std::move(fn));
+void Scheduler::scheduleNodeUpdate(Node* node, int priority) {
+    if (node) addUpdate(node, node, priority, nullptr);
 }
 
 void Scheduler::addUpdate(Ref* target, Node* node, int priority, std::function<void(float)> fn) {
-    if (!fn) return;
     TargetState* state = stateFor(target, node);
     if (UpdateEntry* old = state->update) {
         if (old->priority == priority) return;
@@ -304,8 +303,10 @@ void Scheduler::tick(float realDt) {
     for (size_t i = 0, n = _updates.size(); i < n; ++i) {
         UpdateEntry* entry = _updates[i];
         if (!runs(*entry)) continue;
-        RefPtr<Ref> keep(targetOf(*entry));
-        entry->fn(dt);
+        Ref* target = targetOf(*entry);
+        RefPtr<Ref> keep(target);
+        if (entry->fn) entry->fn(dt);
+        else static_cast<Node*>(target)->update(dt);
     }
     for (size_t i = 0, n = _timers.size(); i < n; ++i) {
         TimerEntry* timer = _timers[i];

@@ -91,15 +91,16 @@ public:
 private:
     friend struct ScheduledTarget;
     friend class Node;
-    // A node's own calls: its state without a type check.
-    void scheduleNodeUpdate(Node* node, int priority, std::function<void(float)> fn);
+    // A node's own calls: its state without a type check, and its update()
+    // called without a function object.
+    void scheduleNodeUpdate(Node* node, int priority);
     void unscheduleAllForNode(Node* node);
 
     using TargetState = ScheduledTarget;
     struct UpdateEntry;
     struct TimerEntry;
 
-    // `node` is the target as a node, or null.
+    // `node` is the target as a node, or null; an empty `fn` calls the node's update().
     void addUpdate(Ref* target, Node* node, int priority, std::function<void(float)> fn);
     TargetState* stateFor(Ref* target, Node* node);
     TargetState* findState(const Ref* target) const;
