@@ -17,20 +17,28 @@ namespace engine {
 namespace {
 
 // The file names are kept once each, never destroyed (nodes may outlive
-// static destruction). Effects come from the same few files again and
-// again: the last name found is tried first.
+// static destruction).
 const std::string& sharedName(const std::string& name) {
     static auto* names = new std::unordered_set<std::string>();
-    static const std::string* last = nullptr;
-    if (last && *last == name) return *last;
     auto it = names->find(name);
-    last = it != names->end() ? &*it : &*names->insert(name).first;
-    return *last;
+    return it != names->end() ? *it : *names->insert(name).first;
 }
 
 const std::string& noFile() {
-    static const auto* none = new std::string();
-    return *none;
+    static const std::string& none = sharedName({});
+    return none;
+}
+
+struct FileNames {
+    const std::string* json;
+    const std::string* atlas;
+};
+
+// Effects come from the same files again and again: the last pair is tried first.
+FileNames sharedNames(const std::string& json, const std::string& atlas) {
+    static FileNames last{&noFile(), &noFile()};
+    if (*last.json != json || *last.atlas != atlas) last = {&sharedName(json), &sharedName(atlas)};
+    return last;
 }
 
 }  // namespace
@@ -44,8 +52,9 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
 
 bool SkeletonNode::init(const std::string& jsonFile, const std::string& atlasFile, float scale) {
     if (!Node::init()) return false;
-    _jsonFile = &sharedName(jsonFile);
-    _atlasFile = &sharedName(atlasFile);
+    const FileNames names = sharedNames(jsonFile, atlasFile);
+    _jsonFile = names.json;
+    _atlasFile = names.atlas;
     setScale(scale);
     // Held by the scheduler until the node enters.
     scheduleUpdate();
