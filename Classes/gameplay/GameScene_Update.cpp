@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -256,12 +257,27 @@ bool GameScene::ApplyBlockMarks(size_t i) {
 void GameScene::UpdateBlocks(bool& waveEnd, int& openCount) {
     // The list changed behind the entries: every block is looked at.
     if (blockEntries.size() != blocks.size()) RebuildBlockEntries();
-    std::set<uint64_t> visit(blocksForNextWalk.begin(), blocksForNextWalk.end());
+    // The serials to look at, smallest first: a min-heap in which a serial may
+    // stand more than once (taken once, with its copies).
+    std::vector<uint64_t> visit(blocksForNextWalk.begin(), blocksForNextWalk.end());
+    std::make_heap(visit.begin(), visit.end(), std::greater<>());
     blocksForNextWalk.clear();
+    auto visitLater = [&visit](uint64_t serial) {
+        visit.push_back(serial);
+        std::push_heap(visit.begin(), visit.end(), std::greater<>());
+    };
+    auto nextToVisit = [&visit] {
+        const uint64_t serial = visit.front();
+        do {
+            std::pop_heap(visit.begin(), visit.end(), std::greater<>());
+            visit.pop_back();
+        } while (!visit.empty() && visit.front() == serial);
+        return serial;
+    };
     std::vector<uint64_t> written;
     // Notes the blocks written by a block's marks being applied: later ones
     // are looked at in this walk, the others in the next.
-    auto route = [&](unsigned long before, uint64_t serial, bool visitLater) {
+    auto route = [&](unsigned long before, uint64_t serial, bool later) {
         written.clear();
         if (!BlockWritesSince(before, written)) {
             blocksKnown = false;
@@ -269,16 +285,15 @@ void GameScene::UpdateBlocks(bool& waveEnd, int& openCount) {
         }
         for (uint64_t other : written) {
             if (other <= serial) blocksForNextWalk.push_back(other);
-            else if (visitLater) visit.insert(other);
+            else if (later) visitLater(other);
         }
     };
     if (blocksKnown && BlockWritesSince(blockMarksSeen, written)) {
         // The blocks written since the last walk, in list order.
-        visit.insert(written.begin(), written.end());
+        for (uint64_t serial : written) visitLater(serial);
         blockMarksSeen = BlockMarks::Count();
         while (!visit.empty() && blocksKnown) {
-            const uint64_t serial = *visit.begin();
-            visit.erase(visit.begin());
+            const uint64_t serial = nextToVisit();
             auto at = std::lower_bound(blockEntries.begin(), blockEntries.end(), serial,
                                        [](const BlockEntry& e, uint64_t s) { return e.serial < s; });
             if (at == blockEntries.end() || at->serial != serial) continue;  // gone since

@@ -60,11 +60,15 @@ void ParticleModel::advance(float dt, const ParticleSettings& settings, bool emi
         const float degrees = varied(settings.angle, settings.angleVar, _look);
         const float speed = varied(settings.speed, settings.speedVar, _look);
         const float size = varied(settings.startSize, settings.startSizeVar, _look);
-        const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
         Particle& p = _particles.emplace_back();
         p.remaining = p.life = life;
         p.origin = origin;
-        p.velocity = Vec2(static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))) * speed;
+        // A particle without speed stays where it was born: its direction is
+        // drawn all the same (the draws stay in step) but never turned.
+        if (speed != 0.f) {
+            const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
+            p.velocity = Vec2(static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))) * speed;
+        }
         p.size = std::max(0.f, size);
         p.color = settings.startColor;
     }

@@ -47,5 +47,27 @@ TEST(ParticleModel, CountFollowsRateAndLifeIsCappedAndDrainsWithinTheLongestLife
     EXPECT_LE(shrink.count(), 10u);
 }
 
+TEST(ParticleModel, ParticlesWithoutSpeedStayAtTheirBirthAndTheDrawsStayInStep) {
+    // The grey trail: no speed, sizes varied after the direction is drawn.
+    ParticleSettings still = ParticleSettings::sunPreset();
+    still.speed = 0.f;
+    still.speedVar = 0.f;
+    ParticleSettings moving = still;
+    moving.speed = 40.f;
+    ParticleModel a(7), b(7);
+    for (int i = 0; i < 30; ++i) {
+        a.advance(1.f / 60, still, true, {100.f, 200.f});
+        b.advance(1.f / 60, moving, true, {100.f, 200.f});
+    }
+    ASSERT_EQ(a.count(), b.count());
+    ASSERT_GT(a.count(), 100u);
+    for (size_t i = 0; i < a.count(); ++i) {
+        const Particle& p = a.particles()[i];
+        EXPECT_EQ(p.position(), Vec2(100.f, 200.f));
+        EXPECT_EQ(p.size, b.particles()[i].size);
+        EXPECT_EQ(p.remaining, b.particles()[i].remaining);
+    }
+}
+
 }  // namespace
 }  // namespace engine
