@@ -6,7 +6,7 @@
 //   BM_AutoplayStage/S  one play per iteration, each replacing the last one's
 //                       scene with the usual fade, the plays the same in every
 //                       run; `fps` = frames of simulated play per second of
-//                       wall time, `frames` = frames a play took
+//                       processor time, `frames` = frames a play took
 
 #include <stdlib.h>
 

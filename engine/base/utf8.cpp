@@ -4,6 +4,12 @@ namespace engine::utf8 {
 
 std::u32string decode(std::string_view text) {
     std::u32string out;
+    decode(text, out);
+    return out;
+}
+
+void decode(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
@@ -39,7 +45,6 @@ std::u32string decode(std::string_view text) {
         out.push_back(cp);
         i += static_cast<size_t>(extra) + 1;
     }
-    return out;
 }
 
 void append(std::string& out, char32_t cp) {

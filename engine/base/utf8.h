@@ -12,6 +12,8 @@ namespace engine::utf8 {
 constexpr char32_t kReplacement = 0xFFFD;
 
 std::u32string decode(std::string_view text);
+// The same into `out` (emptied first), whose storage is reused.
+void decode(std::string_view text, std::u32string& out);
 void append(std::string& out, char32_t codePoint);
 std::string encode(std::u32string_view codePoints);
 

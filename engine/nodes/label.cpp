@@ -12,25 +12,6 @@
 
 namespace engine {
 
-namespace {
-
-// Compared in place, without a library call: the game sets its score and
-// clock texts every frame, mostly to what they already are.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-bool isAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-}  // namespace
-
 Label* Label::createSystem(std::string_view text, std::string_view font, float size, const Size& area, HAlign h,
                            VAlign v) {
     return createRef<Label>(Kind::System, font, size, text, area, h, v);
@@ -68,7 +49,7 @@ bool Label::init(Kind kind, std::string_view font, float size, std::string_view 
 }
 
 void Label::setString(std::string_view text) {
-    if (sameText(text, _text)) return;
+    if (text == _text) return;
     _text.assign(text);
     relayout();
 }
@@ -218,9 +199,7 @@ void Label::buildBitmapGlyphs() {
         const TextLine& line = _layout.lines[i];
         float pen = alignedX(_hAlign, box.width, line.width);
         const float lineTop = top - lineHeight * static_cast<float>(i);
-        // An ASCII line's bytes are its code points.
-        if (isAscii(line.text)) _codePoints.assign(line.text.begin(), line.text.end());
-        else _codePoints = utf8::decode(line.text);
+        utf8::decode(line.text, _codePoints);
         char32_t previous = 0;
         for (char32_t c : _codePoints) {
             if (previous) pen += font->kerning(previous, c);
