@@ -14,7 +14,9 @@
 // bullets, rockets and the pay-item weapons (GameScene_Weapon.cpp) and the
 // pay-item menu (GameScene_PayItem.cpp).
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -168,9 +170,11 @@ public:
     // the flow takes no further step (a versus match plays on under the exit
     // for its 0.4 s, and must not reach a result or leave a second time).
     bool isLeaving = false;
-    // Every step the flow was asked for, in order (action, value), for
-    // readers that follow a play from outside (the headless playthrough).
-    std::vector<std::pair<GameAction, int>> gameActionLog;
+    // The last steps the flow was asked for, oldest first (action, value),
+    // for readers that follow a play from outside; only the newest
+    // kGameActionLogSize are kept, so a long play holds no more.
+    static constexpr size_t kGameActionLogSize = 64;
+    std::deque<std::pair<GameAction, int>> gameActionLog;
 
     // ---- Fields ----
     int effectTag = 10;

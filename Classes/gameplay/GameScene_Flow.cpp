@@ -120,6 +120,7 @@ void GameScene::RunGameAction(GameAction action, int value) {
     if (isLeaving) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
     AudioManager* audio = AudioManager::GetInstance();
+    if (gameActionLog.size() >= kGameActionLogSize) gameActionLog.pop_front();
     gameActionLog.emplace_back(action, value);
 
     switch (action) {
