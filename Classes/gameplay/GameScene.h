@@ -149,6 +149,10 @@ public:
     // ---- Bullets, rockets and pay-item weapons (GameScene_Weapon.cpp) ----
     bool SetBullet(engine::Vec2 position, bool twin, bool drill, int damage, bool special);
     bool SetRocket(engine::Vec2 cell);
+    // Removes a rocket from play: its sprite, the motor joint that steers it,
+    // the static anchor at the joint's other end, its body and its record.
+    // The caller drops it from `rockets`.
+    void RemoveRocket(engine::BodySprite* rocket);
     bool SetAutoWall();
     bool SetSideShot();
     bool SetForceShot();

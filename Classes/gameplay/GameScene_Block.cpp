@@ -15,6 +15,7 @@
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 
@@ -26,10 +27,6 @@ namespace {
 constexpr float kPtm = 32.f;
 constexpr int kEffectOnBlockTag = 5;  // a running flash or shine: at most one per block
 
-BlockStatus* StatusOf(engine::BodySprite* block) {
-    return block && block->body() ? reinterpret_cast<BlockStatus*>(block->body()->GetUserData().pointer) : nullptr;
-}
-
 Vec2 CentreOf(const engine::Node* node) {
     const Size size = node->getContentSize();
     return node->getPosition() + Vec2{size.width / 2, size.height / 2};
@@ -38,7 +35,7 @@ Vec2 CentreOf(const engine::Node* node) {
 }  // namespace
 
 bool GameScene::HitBlock(engine::BodySprite* block, int damage, Vec2 hitVector) {
-    BlockStatus* s = StatusOf(block);
+    BlockStatus* s = BodyRecord<BlockStatus>(block);
     if (!s || s->isDead) return false;
     const MetaInfo* meta = MetaInfo::GetInstance();
     AudioManager* audio = AudioManager::GetInstance();
@@ -158,7 +155,7 @@ void GameScene::BombBlast(BlockStatus bomb, engine::Sprite* flash) {
     const float bottom = bomb.cell.y - 1, top = bomb.cell.y + bomb.size.height;
     const float push = MetaInfo::GetInstance()->bombPush;
     for (size_t k = 0; k < blocks.size(); ++k) {
-        const BlockStatus* s = StatusOf(blocks[k]);
+        const BlockStatus* s = BodyRecord<BlockStatus>(blocks[k]);
         if (!s) continue;
         const bool columns = s->cell.x <= right && s->cell.x + s->size.width - 1 >= left;
         const bool rows = s->cell.y <= top && s->cell.y + s->size.height - 1 >= bottom;

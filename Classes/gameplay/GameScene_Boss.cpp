@@ -21,6 +21,7 @@
 #include "engine/nodes/progress_timer.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyShape.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/GameScene.h"
@@ -41,10 +42,6 @@ constexpr float kBlinkPeriod = 0.1f;
 constexpr float kFlashFadeIn = 0.25f;
 constexpr float kFlashLife = 0.5f;
 constexpr float kFlashAlphaThreshold = 0.1f;
-
-BossStatus* BossOf(engine::BodySprite* boss) {
-    return boss && boss->body() ? reinterpret_cast<BossStatus*>(boss->body()->GetUserData().pointer) : nullptr;
-}
 
 // A bar of the gauge: "bossgage_01.webp" filling from the left.
 engine::ProgressTimer* GaugeBar() {
@@ -130,7 +127,7 @@ bool GameScene::SetBoss(Vec2 position, EnemyKind kind, int hp, std::function<voi
 }
 
 bool GameScene::HitBoss(engine::BodySprite* boss, int damage) {
-    BossStatus* status = BossOf(boss);
+    BossStatus* status = BodyRecord<BossStatus>(boss);
     if (!status) return false;
     // 1. Guarded: the hit is lost.
     if (status->guardTime > 0) return false;
@@ -185,7 +182,7 @@ bool GameScene::HitBoss(engine::BodySprite* boss, int damage) {
 }
 
 void GameScene::StartBossPhase(engine::BodySprite* boss, int row) {
-    BossStatus* status = BossOf(boss);
+    BossStatus* status = BodyRecord<BossStatus>(boss);
     if (!status) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
     const int throws = engine::random::integer(static_cast<int>(meta->bossPhases[row][1]),
@@ -193,7 +190,7 @@ void GameScene::StartBossPhase(engine::BodySprite* boss, int row) {
     const float u = meta->bossSpawnStepTime;
     auto spin = [boss](float target) {
         return engine::Call::create([boss, target] {
-            if (BossStatus* s = BossOf(boss)) s->targetSpin = target;
+            if (BossStatus* s = BodyRecord<BossStatus>(boss)) s->targetSpin = target;
         });
     };
 

@@ -11,6 +11,7 @@
 #include "engine/actions/actions.h"
 #include "engine/base/random.h"
 #include "engine/nodes/body_sprite.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyMoveRayCastCallBack.h"
 #include "gameplay/EnemyShape.h"
 #include "gameplay/EnemyStatus.h"
@@ -91,9 +92,9 @@ bool GameScene::SetEnemy(float x, EnemyKind kind) {
 }
 
 void GameScene::MoveEnemy(engine::BodySprite* enemy) {
-    b2Body* body = enemy ? enemy->body() : nullptr;
-    auto* status = body ? reinterpret_cast<EnemyStatus*>(body->GetUserData().pointer) : nullptr;
+    auto* status = BodyRecord<EnemyStatus>(enemy);
     if (!status) return;
+    b2Body* body = enemy->body();
     const MetaInfo* meta = MetaInfo::GetInstance();
     const Size size = meta->enemySize;
     constexpr float kPi = std::numbers::pi_v<float>;

@@ -30,6 +30,7 @@
 #include "frontend/MessagePopup.h"
 #include "frontend/ShopPopup.h"
 #include "frontend/WaveNoticePopup.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerStatus.h"
@@ -187,7 +188,7 @@ void GameScene::RunGameAction(GameAction action, int value) {
             if (!player) {
                 SetPlayer();
                 SetShadow();
-            } else if (auto* status = reinterpret_cast<PlayerStatus*>(player->body()->GetUserData().pointer)) {
+            } else if (auto* status = BodyRecord<PlayerStatus>(player)) {
                 status->isAiming = true;
             }
             if (!player) break;
@@ -327,18 +328,7 @@ void GameScene::ClearObject(bool all) {
     for (engine::BodySprite* bullet : bullets) RemoveBodySprite(bullet);
     bullets.clear();
     // 6.
-    for (engine::BodySprite* rocket : rockets) {
-        b2Body* body = rocket->body();
-        rocket->setBody(nullptr);
-        rocket->removeFromParent();
-        if (!body) continue;
-        while (b2JointEdge* edge = body->GetJointList()) {
-            b2Body* anchor = edge->other;
-            world->DestroyJoint(edge->joint);
-            if (anchor != body) DestroyBodyAndRecord(anchor);
-        }
-        DestroyBodyAndRecord(body);
-    }
+    for (engine::BodySprite* rocket : rockets) RemoveRocket(rocket);
     rockets.clear();
     for (engine::ParticleEmitter* trail : rocketTrails) trail->removeFromParent();
     rocketTrails.clear();
@@ -352,7 +342,7 @@ void GameScene::ClearObject(bool all) {
         bossGauges.clear();
     } else {
         for (engine::BodySprite* boss : bosses) {
-            if (auto* status = reinterpret_cast<BossStatus*>(boss->body()->GetUserData().pointer))
+            if (auto* status = BodyRecord<BossStatus>(boss))
                 status->targetSpin = 1.f;
             boss->stopAllActions();
         }

@@ -24,6 +24,7 @@
 #include "engine/base/random.h"
 #include "engine/nodes/skeleton_node.h"
 #include "gameplay/AimAngle.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/ItemStatus.h"
@@ -42,11 +43,6 @@ constexpr int kGaugeBarTag = 1;
 const Vec2 kParked{-1000, 1000};
 const engine::Color4F kPenetrateTrail{0.12f, 0.25f, 0.76f, 1.f};
 const engine::Color4F kPlainTrail{0.56f, 0.56f, 0.56f, 1.f};
-
-template <class T>
-T* RecordOf(engine::BodySprite* sprite) {
-    return sprite && sprite->body() ? reinterpret_cast<T*>(sprite->body()->GetUserData().pointer) : nullptr;
-}
 
 Vec2 BodyPixels(const b2Body* body) { return {body->GetPosition().x * kPtm, body->GetPosition().y * kPtm}; }
 
@@ -107,7 +103,7 @@ void GameScene::update(float dt) {
 
     // 9.
     for (size_t i = 0; i < bullets.size();) {
-        auto* status = RecordOf<BulletStatus>(bullets[i]);
+        auto* status = BodyRecord<BulletStatus>(bullets[i]);
         if (status && status->isSpent) {
             engine::BodySprite* bullet = bullets[i];
             bullets.erase(bullets.begin() + static_cast<long>(i));
@@ -182,7 +178,7 @@ void GameScene::update(float dt) {
         world->Step(dt, 6, 2);
         // The launch step is over: from now on the paddle re-aims these balls.
         for (engine::BodySprite* ball : balls)
-            if (auto* status = RecordOf<BallStatus>(ball)) status->isLaunching = false;
+            if (auto* status = BodyRecord<BallStatus>(ball)) status->isLaunching = false;
     }
 }
 
@@ -216,7 +212,7 @@ void GameScene::RebuildBlockEntries() {
     blockEntries.clear();
     blockSerials.clear();
     openBlockCount = 0;
-    for (engine::BodySprite* block : blocks) AddBlockEntry(block, RecordOf<BlockStatus>(block));
+    for (engine::BodySprite* block : blocks) AddBlockEntry(block, BodyRecord<BlockStatus>(block));
     blocksKnown = false;
 }
 
@@ -360,10 +356,10 @@ void GameScene::UpdateBalls(float dt) {
     const MetaInfo* meta = MetaInfo::GetInstance();
     const float fieldWidth = meta->fieldSize.width;
     const float inset = 1.5f * meta->ballRadius;
-    auto* paddle = RecordOf<PlayerStatus>(player);
+    auto* paddle = BodyRecord<PlayerStatus>(player);
     for (size_t i = 0; i < balls.size();) {
         engine::BodySprite* ball = balls[i];
-        auto* status = RecordOf<BallStatus>(ball);
+        auto* status = BodyRecord<BallStatus>(ball);
         if (!status) {
             ++i;
             continue;
@@ -472,7 +468,7 @@ void GameScene::UpdateBalls(float dt) {
 void GameScene::UpdateItems() {
     for (size_t i = 0; i < items.size();) {
         engine::BodySprite* item = items[i];
-        auto* status = RecordOf<ItemStatus>(item);
+        auto* status = BodyRecord<ItemStatus>(item);
         if (!status || !status->isCollected) {
             ++i;
             continue;
@@ -489,12 +485,11 @@ void GameScene::UpdateItems() {
 void GameScene::UpdateRockets() {
     for (size_t i = 0; i < rockets.size();) {
         engine::BodySprite* rocket = rockets[i];
-        auto* status = RecordOf<RocketStatus>(rocket);
+        auto* status = BodyRecord<RocketStatus>(rocket);
         if (!status) {
             ++i;
             continue;
         }
-        b2Body* body = rocket->body();
         if (!status->isExploded) {
             engine::ParticleEmitter* trail = i < rocketTrails.size() ? rocketTrails[i] : nullptr;
             if (!trail) {
@@ -504,7 +499,7 @@ void GameScene::UpdateRockets() {
                 addChild(trail, 2);
                 rocketTrails.push_back(trail);
             }
-            const b2Vec2 v = body->GetLinearVelocity();
+            const b2Vec2 v = rocket->body()->GetLinearVelocity();
             rocket->setRotation(static_cast<float>(std::atan2(v.y, v.x) * 180 / std::numbers::pi));
             trail->setPosition(rocket->getPosition());
             ++i;
@@ -513,15 +508,7 @@ void GameScene::UpdateRockets() {
         AudioManager::GetInstance()->playEffect("snd27");
         PlayEffect("block_missile", 18.f / static_cast<float>(gridCols), "play", rocket->getPosition(), 2, effectTag);
         rockets.erase(rockets.begin() + static_cast<long>(i));
-        rocket->setBody(nullptr);
-        rocket->removeFromParent();
-        // The joint that steers it and the static anchor at its other end go with it.
-        while (b2JointEdge* edge = body->GetJointList()) {
-            b2Body* anchor = edge->other;
-            world->DestroyJoint(edge->joint);
-            if (anchor != body) DestroyBodyAndRecord(anchor);
-        }
-        DestroyBodyAndRecord(body);
+        RemoveRocket(rocket);
     }
     RetireTrails(rocketTrails, rockets.size());
 }
@@ -530,7 +517,7 @@ void GameScene::UpdateEnemies() {
     const MetaInfo* meta = MetaInfo::GetInstance();
     for (size_t i = 0; i < enemies.size();) {
         engine::BodySprite* enemy = enemies[i];
-        auto* status = RecordOf<EnemyStatus>(enemy);
+        auto* status = BodyRecord<EnemyStatus>(enemy);
         if (!status) {
             ++i;
             continue;
@@ -563,7 +550,7 @@ void GameScene::UpdateBosses(float dt, bool& waveEnd) {
     for (size_t i = 0; i < bosses.size();) {
         waveEnd = false;
         engine::BodySprite* boss = bosses[i];
-        auto* status = RecordOf<BossStatus>(boss);
+        auto* status = BodyRecord<BossStatus>(boss);
         if (!status) {
             ++i;
             continue;
@@ -627,7 +614,7 @@ void GameScene::UpdateBosses(float dt, bool& waveEnd) {
 void GameScene::UpdateFragments() {
     for (size_t i = 0; i < fragments.size();) {
         engine::BodySprite* fragment = fragments[i];
-        const bool* done = RecordOf<bool>(fragment);
+        const bool* done = BodyRecord<bool>(fragment);
         if (done && *done) {
             fragments.erase(fragments.begin() + static_cast<long>(i));
             RemoveBodySprite(fragment);
@@ -640,7 +627,7 @@ void GameScene::UpdateFragments() {
 void GameScene::UpdateRocketTargets() {
     for (size_t i = 0; i < rocketTargets.size();) {
         b2Body* body = rocketTargets[i];
-        auto* status = reinterpret_cast<RocketTargetStatus*>(body->GetUserData().pointer);
+        auto* status = BodyRecord<RocketTargetStatus>(body);
         if (!status || !status->isHit) {
             ++i;
             continue;
@@ -654,7 +641,7 @@ void GameScene::UpdateRocketTargets() {
 }
 
 void GameScene::UpdatePlayer(float dt) {
-    auto* status = RecordOf<PlayerStatus>(player);
+    auto* status = BodyRecord<PlayerStatus>(player);
     if (!player || !status) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
 

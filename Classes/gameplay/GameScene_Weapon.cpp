@@ -162,6 +162,19 @@ bool GameScene::SetRocket(Vec2 missileCell) {
     return true;
 }
 
+void GameScene::RemoveRocket(engine::BodySprite* rocket) {
+    if (!rocket) return;
+    // The joint goes first, and the anchor with it, or the anchor would stay in the world.
+    if (b2Body* body = rocket->body()) {
+        while (b2JointEdge* edge = body->GetJointList()) {
+            b2Body* anchor = edge->other;
+            world->DestroyJoint(edge->joint);
+            if (anchor != body) DestroyBodyAndRecord(anchor);
+        }
+    }
+    RemoveBodySprite(rocket);
+}
+
 // ---- The auto wall ---------------------------------------------------------------------
 
 bool GameScene::SetAutoWall() {
