@@ -142,13 +142,13 @@ void GameScene::PayDestruction(BlockStatus* s) {
 }
 
 void GameScene::BombBlast(BlockStatus bomb, engine::Sprite* flash) {
-    // 1. Shatter from the copy: the bomb's own record may be gone by now.
+    // Shatter from the copy: the bomb's own record may be gone by now.
     SetBlockEffect(&bomb, Vec2{0, 0});
 
-    // 2.
+    // The blast effect over the bomb.
     PlayEffect("dynamite", 18.f / static_cast<float>(gridRows), "play", CentreOf(flash), 2, effectTag);
 
-    // 3., 4. Every block that shares a column and a row with the bomb's
+    // Every block that shares a column and a row with the bomb's
     // footprint grown by one cell is hit to destruction; bombs among them
     // start their own fuse.
     const float left = bomb.cell.x - 1, right = bomb.cell.x + bomb.size.width;

@@ -99,7 +99,7 @@ void GameScene::MoveEnemy(engine::BodySprite* enemy) {
     const Size size = meta->enemySize;
     constexpr float kPi = std::numbers::pi_v<float>;
 
-    // 1. A new run, or one step less of this one.
+    // A new run, or one step less of this one.
     if (status->stepsLeft < 1) {
         const float angle = engine::random::real(0.f, 2 * kPi);
         status->direction = {std::cos(angle), std::sin(angle)};
@@ -109,8 +109,8 @@ void GameScene::MoveEnemy(engine::BodySprite* enemy) {
     }
     const Vec2 d = status->direction;
 
-    // 2., 3. Two cells ahead of its left side, front and right side, then of
-    // its leading corner.
+    // Blocked when something lies two cells ahead of its left side, front or
+    // right side, or else of its leading corner.
     const Vec2 at{body->GetPosition().x * kPtm, body->GetPosition().y * kPtm};
     const Vec2 ahead{d.x * cellSize.width * 2, d.y * cellSize.height * 2};
     const float heading = std::atan2(d.y, d.x);
@@ -127,7 +127,7 @@ void GameScene::MoveEnemy(engine::BodySprite* enemy) {
         blocked = Blocked(*world, probe, corner, corner + ahead);
     }
 
-    // 4., 5. One cell along the run, or a wait and a new direction.
+    // One cell along the run, or a wait and a new direction.
     engine::Action* next = engine::Call::create([this, enemy] { MoveEnemy(enemy); });
     if (!blocked) {
         const Vec2 step{d.x * cellSize.width, d.y * cellSize.height};

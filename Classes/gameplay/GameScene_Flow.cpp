@@ -294,7 +294,7 @@ void GameScene::RunGameAction(GameAction action, int value) {
 }
 
 void GameScene::ClearObject(bool all) {
-    // 1. Blocks: all of them, or only those running an action (a burning bomb).
+    // Blocks: all of them, or only those running an action (a burning bomb).
     for (size_t i = 0; i < blocks.size();) {
         engine::BodySprite* block = blocks[i];
         if (all || block->runningActionCount() > 0) {
@@ -304,35 +304,36 @@ void GameScene::ClearObject(bool all) {
         }
         ++i;
     }
-    // 2.
+    // The paddle, and the look changes queued for it.
     if (player) {
         player->stopAllActions();
         RemoveBodySprite(player);
         player = nullptr;
     }
     deferredActions.clear();
-    // 3.
+    // The shadow paddles.
     for (engine::BodySprite*& shadow : shadowPlayers) {
         RemoveBodySprite(shadow);
         shadow = nullptr;
     }
-    // 4.
+    // The balls, their loop sounds and their trails.
     for (engine::BodySprite* ball : balls) RemoveBodySprite(ball);
     balls.clear();
     AudioManager::GetInstance()->stopLoopEffect(-1);
     for (engine::ParticleEmitter* trail : ballTrails) trail->removeFromParent();
     ballTrails.clear();
-    // 5.
+    // Items and bullets.
     for (engine::BodySprite* item : items) RemoveBodySprite(item);
     items.clear();
     for (engine::BodySprite* bullet : bullets) RemoveBodySprite(bullet);
     bullets.clear();
-    // 6.
+    // Rockets, with their joints and anchors, and their trails.
     for (engine::BodySprite* rocket : rockets) RemoveRocket(rocket);
     rockets.clear();
     for (engine::ParticleEmitter* trail : rocketTrails) trail->removeFromParent();
     rocketTrails.clear();
-    // 7.
+    // Obstacles and bosses go only with everything; otherwise each boss stops
+    // and its spin eases back to the steady one.
     if (all) {
         for (engine::BodySprite* enemy : enemies) RemoveBodySprite(enemy);
         enemies.clear();
@@ -347,15 +348,15 @@ void GameScene::ClearObject(bool all) {
             boss->stopAllActions();
         }
     }
-    // 8.
+    // The side-shot guns.
     for (engine::BodySprite* gun : sideGuns) {
         gun->stopAllActions();
         RemoveBodySprite(gun);
     }
     sideGuns.clear();
-    // 9.
+    // The rocket targets.
     for (b2Body* target : rocketTargets) DestroyBodyAndRecord(target);
     rocketTargets.clear();
-    // 10.
+    // The one-shot effects.
     while (engine::Node* effect = getChildByTag(effectTag)) effect->removeFromParent();
 }

@@ -59,33 +59,34 @@ void GameScene::update(float dt) {
     const MetaInfo* meta = MetaInfo::GetInstance();
     engine::Scheduler& scheduler = engine::Director::instance().scheduler();
 
-    // 1.
+    // Outside play only the time scale goes back to 1; nothing else runs.
     if (playState != PlayState::Playing) {
         scheduler.setTimeScale(1.f);
         return;
     }
 
-    // 2. The ramp runs in real time: dt is already scaled.
+    // Slow motion: down while the pay-item menu is open, back up after. The
+    // ramp runs in real time: dt is already scaled.
     const float ramp = dt / meta->slowMotionRampTime / scheduler.getTimeScale();
     timeScale += isPayItemShown ? -ramp : ramp;
     timeScale = std::clamp(timeScale, meta->slowMotionMinScale, 1.f);
     scheduler.setTimeScale(timeScale);
 
-    // 3. The play clock, which the time limits count, runs in real time.
+    // The play clock, which the time limits count, runs in real time.
     const float playDt = dt / timeScale;
     playTime += playDt;
 
-    // 4.
+    // A versus match reports its remaining blocks about once a second.
     if (gameMode == GameMode::Multi && nextReportTime < playTime) {
         nextReportTime = playTime + 1;
         NetworkManager::GetInstance()->SendGameRemainBlock(remainBlockCount);
     }
 
-    // 5.
+    // The spawn and speed-up countdowns run in game time.
     enemySpawnTimer -= dt;
     speedUpTimer -= dt;
 
-    // 6.
+    // The time limits of the time attack and of the versus match.
     if (gameMode == GameMode::Time && playTime >= meta->timeModeLimit) {
         playTime = meta->timeModeLimit;
         RunGameAction(GameAction::Result, 1);
@@ -94,14 +95,15 @@ void GameScene::update(float dt) {
         RunGameAction(GameAction::Result, remainBlockCount < enemyRemainBlockCount ? 1 : 0);
     }
 
-    // 7., 8.
+    // The blocks' marks applied, and the count of those that keep the wave
+    // open (the opponent's count starts equal to it).
     bool waveEnd = true;
     int openCount = 0;
     UpdateBlocks(waveEnd, openCount);
     remainBlockCount = openCount;
     if (enemyRemainBlockCount == -1) enemyRemainBlockCount = openCount;
 
-    // 9.
+    // Spent bullets leave play.
     for (size_t i = 0; i < bullets.size();) {
         auto* status = BodyRecord<BulletStatus>(bullets[i]);
         if (status && status->isSpent) {
@@ -113,11 +115,11 @@ void GameScene::update(float dt) {
         ++i;
     }
 
-    // 10., 11.
+    // The balls, then the trails of balls no longer there.
     UpdateBalls(dt);
     RetireTrails(ballTrails, balls.size());
 
-    // 12. - 17.
+    // Items, rockets, obstacles, bosses, fragments and rocket targets.
     UpdateItems();
     UpdateRockets();
     UpdateEnemies();
@@ -125,7 +127,7 @@ void GameScene::update(float dt) {
     UpdateFragments();
     UpdateRocketTargets();
 
-    // 18., 19.
+    // The paddle, then at most one queued look change a frame, when none runs.
     UpdatePlayer(dt);
     if (player && !deferredActions.empty() && !player->getChildByTag(kUndoTag)) {
         std::function<void()> change = std::move(deferredActions.front());
@@ -133,12 +135,13 @@ void GameScene::update(float dt) {
         change();
     }
 
-    // 20.
+    // The auto wall's clock.
     if (autoWallTimer >= 0) autoWallTimer -= dt;
 
-    // 21., 22. and 24. only while still playing: a frame in which the time
-    // limit ended the play neither clears a wave nor loses a life. The display
-    // is refreshed in that frame too, and its warning beeps count the play clock.
+    // Obstacle spawns, speed-ups and the end of a wave or a life only while
+    // still playing: a frame in which the time limit ended the play neither
+    // clears a wave nor loses a life. The display is refreshed in that frame
+    // too, and its warning beeps count the play clock.
     if (playState == PlayState::Playing) {
         if (enemySpawnTimer < 0) {
             enemySpawnTimer += meta->enemySpawnInterval;
@@ -173,7 +176,7 @@ void GameScene::update(float dt) {
         }
     }
 
-    // 25.
+    // One physics step; the contact rules mark what the next frame applies.
     if (playState == PlayState::Playing) {
         world->Step(dt, 6, 2);
         // The launch step is over: from now on the paddle re-aims these balls.
@@ -371,21 +374,21 @@ void GameScene::UpdateBalls(float dt) {
         }
         b2Body* body = ball->body();
 
-        // 1. Trail.
+        // The ball's trail, made when its slot has none.
         engine::ParticleEmitter* trail = TrailAt(ballTrails, i);
 
-        // 2. Re-aim.
+        // Re-aimed to the centre of its direction sector.
         if (status->reviseAngle) {
             status->reviseAngle = false;
             body->SetLinearVelocity(LaunchSpeed() * RevisionAngle(body->GetLinearVelocity()));
         }
 
-        // 3. Inside the field.
+        // Kept inside the side walls.
         const float x = body->GetPosition().x * kPtm;
         if (x < 0) ball->setPositionX(inset);
         if (x > fieldWidth) ball->setPositionX(fieldWidth - inset);
 
-        // 4. Ceiling bonus.
+        // A touch of the ceiling may drop a bonus item.
         if (status->ceilingTouched) {
             status->ceilingTouched = false;
             if (gameMode != GameMode::GoldStage && gameMode != GameMode::MiniGame) {
@@ -398,13 +401,13 @@ void GameScene::UpdateBalls(float dt) {
             }
         }
 
-        // 5. Combo.
+        // The combo ends where the contact rules said so.
         if (status->comboReset) {
             status->comboReset = false;
             combo = 0;
         }
 
-        // 6. Holding.
+        // Held on the paddle (and aimed), released when the hold is over, or free.
         if (status->holdTime > 0) {
             status->holdTime -= dt;
             if (status->holdTime == 0) status->holdTime = -1;
@@ -429,7 +432,7 @@ void GameScene::UpdateBalls(float dt) {
             trail->setPosition(ball->getPosition());
         }
 
-        // 7. Trail look.
+        // The trail's look: blue for a penetrating ball, grey for any other.
         if (trail) {
             if (status->isPenetrate) {
                 if (!(trail->getStartColor() == kPenetrateTrail)) {
@@ -454,7 +457,7 @@ void GameScene::UpdateBalls(float dt) {
             }
         }
 
-        // 8. Impact.
+        // The impact effect where the ball hit.
         if (status->impactPoint.x != 0 || status->impactPoint.y != 0) {
             PlayEffect("block_impact", 2, "play", Vec2{status->impactPoint.x * kPtm, status->impactPoint.y * kPtm}, 2,
                        effectTag);
@@ -645,10 +648,10 @@ void GameScene::UpdatePlayer(float dt) {
     if (!player || !status) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
 
-    // 1.
+    // Where the paddle stands now, for the next frame's aiming.
     status->lastPosition = player->getPosition();
 
-    // 2.
+    // The gun fires two bullets at each interval.
     if (status->isGun) {
         status->gunTimer += dt;
         if (status->gunTimer > meta->gunFireInterval) {
@@ -661,7 +664,7 @@ void GameScene::UpdatePlayer(float dt) {
         }
     }
 
-    // 3.
+    // The shadow paddles: hidden, or each following the one before it.
     if (!status->isAfterImage) {
         for (engine::BodySprite* shadow : shadowPlayers) {
             if (!shadow) continue;
@@ -694,7 +697,7 @@ void GameScene::UpdatePlayer(float dt) {
         }
     }
 
-    // 4.
+    // The magnet mark shows while the magnet holds.
     if (engine::Node* magnet = player->getChildByTag(kMagnetTag)) {
         magnet->setVisible(status->isMagnet);
         if (status->isMagnet) magnet->setPositionX(player->anchorInPoints().x);
