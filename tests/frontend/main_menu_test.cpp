@@ -301,14 +301,17 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
     EXPECT_EQ(HostCalls(85), 1);
 }
 
+// The mode buttons that start a play, by their frame in language index 0.
+struct ModeButton {
+    const char* frame;
+    GameMode mode;
+};
+const ModeButton kModeButtons[] = {{"mode_infinity_kr.webp", GameMode::Infinity},
+                                   {"mode_minigame_kr.webp", GameMode::MiniGame},
+                                   {"mode_time_kr.webp", GameMode::Time}};
+
 TEST_F(MainMenu, ModeButtonsStartTheirPlayOnce) {
-    const struct {
-        const char* frame;
-        GameMode mode;
-    } cases[] = {{"mode_infinity_kr.webp", GameMode::Infinity},
-                 {"mode_minigame_kr.webp", GameMode::MiniGame},
-                 {"mode_time_kr.webp", GameMode::Time}};
-    for (const auto& c : cases) {
+    for (const ModeButton& c : kModeButtons) {
         MainScene* menu = OpenMenu();
         ASSERT_NE(menu, nullptr);
         engine::Button* button = FindButton(menu, c.frame);
@@ -324,13 +327,7 @@ TEST_F(MainMenu, ModeButtonsStartTheirPlayOnce) {
 }
 
 TEST_F(MainMenu, TwoTapsOnAModeButtonInOneFrameBuildOnePlay) {
-    const struct {
-        const char* frame;
-        GameMode mode;
-    } cases[] = {{"mode_infinity_kr.webp", GameMode::Infinity},
-                 {"mode_minigame_kr.webp", GameMode::MiniGame},
-                 {"mode_time_kr.webp", GameMode::Time}};
-    for (const auto& c : cases) {
+    for (const ModeButton& c : kModeButtons) {
         MainScene* menu = OpenMenu();
         ASSERT_NE(menu, nullptr);
         const Vec2 at = Centre(FindButton(menu, c.frame));
