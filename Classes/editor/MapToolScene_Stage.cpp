@@ -79,9 +79,8 @@ void MapToolScene::Init_Stage() {
         engine::Sprite* row = W::Panel(panel, "normal.png", Vec2(760, 770.f - 170.f * k), Size(1000, 170));
         const Vec2 centre(500, 85);  // offsets below are from the row's centre
         W::Text(row, std::to_string(k + 1), 40, centre + Vec2(-470, 0));
-        engine::Button* load = W::PushButton(row, centre + Vec2(-370, 0), Vec2(2.f, 2.f), "", 0, Vec2(1.f, 1.f),
-                                             [this, k](Ref* s) { OnClick_Stage_LoadMap(s, k); }, "selected2.png");
-        (void)load;
+        W::PushButton(row, centre + Vec2(-370, 0), Vec2(2.f, 2.f), "", 0, Vec2(1.f, 1.f),
+                      [this, k](Ref* s) { OnClick_Stage_LoadMap(s, k); }, "selected2.png");
         // The preview lies over the load button and takes no clicks itself.
         engine::ColorLayer* preview = engine::ColorLayer::create(Color4B(79, 129, 189, 255), kPreviewSide, kPreviewSide);
         preview->setPosition(centre + Vec2(-370 - kPreviewSide / 2, -kPreviewSide / 2));

@@ -233,8 +233,10 @@ void MainScene::OpenPopup(engine::Node* popup) {
 
 void MainScene::ResumeInput() { Dispatcher().resumeListeners(this, true); }
 
-void MainScene::ChangeScene(engine::Scene* next) {
-    if (changingScene || !next) return;
+void MainScene::ChangeScene(const std::function<engine::Scene*()>& make) {
+    if (changingScene) return;
+    engine::Scene* next = make();
+    if (!next) return;
     changingScene = true;
     engine::Director::instance().replaceScene(next, engine::Transition::fade(0.2f));
 }
@@ -252,7 +254,7 @@ void MainScene::OnClick_Btn(engine::Ref*, ButtonKind kind) {
                 },
                 [this] { ResumeInput(); },
                 [this] {
-                    if (MoreManager::getInstance()->isMoreViewOk()) ChangeScene(MoreScene::CreateScene());
+                    if (MoreManager::getInstance()->isMoreViewOk()) ChangeScene(MoreScene::CreateScene);
                     else NetworkManager::GetInstance()->SendMoreGame();
                     ResumeInput();
                 }));
@@ -294,7 +296,7 @@ void MainScene::OnClick_Btn(engine::Ref*, ButtonKind kind) {
             Refresh();
             break;
         case ButtonKind::More:
-            if (MoreManager::getInstance()->isMoreViewOk()) ChangeScene(MoreScene::CreateScene());
+            if (MoreManager::getInstance()->isMoreViewOk()) ChangeScene(MoreScene::CreateScene);
             else net->SendMoreGame();
             break;
         case ButtonKind::Option:
@@ -313,27 +315,27 @@ void MainScene::OnClick_Btn(engine::Ref*, ButtonKind kind) {
             net->SendMultiplay();
             break;
         case ButtonKind::Infinity:
-            ChangeScene(GameScene::createScene(GameMode::Infinity, 0, ""));
+            ChangeScene([] { return GameScene::createScene(GameMode::Infinity, 0, ""); });
             break;
         case ButtonKind::MiniGame:
-            ChangeScene(GameScene::createScene(GameMode::MiniGame, 0, ""));
+            ChangeScene([] { return GameScene::createScene(GameMode::MiniGame, 0, ""); });
             break;
         case ButtonKind::Time:
-            ChangeScene(GameScene::createScene(GameMode::Time, 0, ""));
+            ChangeScene([] { return GameScene::createScene(GameMode::Time, 0, ""); });
             break;
     }
 }
 
 void MainScene::OnClick_Stage(engine::Ref*, int stage) {
     AudioManager::GetInstance()->playEffect("snd05");
-    if (changingScene) return;
     MainManager* main = MainManager::GetInstance();
     bool gold = false;
     if (main->GetGoldStageClear() < stage) {
         const std::vector<int> list = main->GetGoldStageList();
         gold = std::find(list.begin(), list.end(), stage) != list.end();
     }
-    ChangeScene(GameScene::createScene(gold ? GameMode::GoldStage : GameMode::Stage, stage, ""));
+    const GameMode mode = gold ? GameMode::GoldStage : GameMode::Stage;
+    ChangeScene([mode, stage] { return GameScene::createScene(mode, stage, ""); });
 }
 
 void MainScene::ReceiveMessage(signed char* message) {

@@ -100,8 +100,10 @@ private:
     // popup's callbacks resume it.
     void OpenPopup(engine::Node* popup);
     void ResumeInput();
-    // Replaces the running scene behind a 0.2 s fade, once.
-    void ChangeScene(engine::Scene* next);
+    // Replaces the running scene behind a 0.2 s fade, once: after the first
+    // change `make` is not called, so a second tap builds nothing; a null
+    // scene leaves the menu where it is.
+    void ChangeScene(const std::function<engine::Scene*()>& make);
     // The deferred reaction to a reward message carrying `count` gold.
     void ShowReward(int count);
     // Runs `fn` on this layer one action step later.

@@ -80,7 +80,7 @@ GameScene::~GameScene() {
 }
 
 bool GameScene::init() {
-    // 1.
+    // The base layer, and the visible area the field is centred in.
     if (!engine::Layer::init()) return false;
     setKeyboardEnabled(true);
     const MetaInfo* meta = MetaInfo::GetInstance();
@@ -91,7 +91,7 @@ bool GameScene::init() {
     const float H = meta->fieldSize.height;
     const float X = (visible.width - W) / 2;
 
-    // 2.
+    // The counters and pointers of a fresh play.
     player = nullptr;
     shadowPlayers[0] = shadowPlayers[1] = nullptr;
     autoWall = nullptr;
@@ -106,7 +106,7 @@ bool GameScene::init() {
     timeScale = 1.f;
     autoWallTimer = -1.f;
 
-    // 3.
+    // The action nodes and the layers, in the order of their drawing.
     itemActionNode = engine::Node::create();
     subActionNode = engine::Node::create();
     blockLayer = engine::Node::create();
@@ -118,11 +118,11 @@ bool GameScene::init() {
     addChild(payItemLayer, 30);
     addChild(uiLayer, 20);
 
-    // 4.
+    // The world, its gravity and the contact rules.
     world = std::make_unique<b2World>(b2Vec2(0.f, -40.f));
     world->SetContactListener(&contactListener);
 
-    // 5. The frame (left wall, top, right wall) rides on the touch field.
+    // The frame (left wall, top, right wall) rides on the touch field, which takes every touch on the field.
     const Vec2 frame[] = {{0, 0}, {0, H + 2}, {W + 1, H + 2}, {W + 1, 0}};
     b2Body* frameBody = CreateStaticLine({X, 0}, frame, 4, BodyGroup::Frame);
     touchField = engine::BodySprite::create();
@@ -137,14 +137,14 @@ bool GameScene::init() {
     touch->ended = [this](engine::Touch* t, engine::Event* e) { onTouchControl_Ended(t, e); };
     director.dispatcher().addListener(touch, touchField);
 
-    // 6.
+    // The ceiling line, the bullet stop above the field, the floor and the board's bottom line.
     const Vec2 across[] = {{0, 0}, {W, 0}};
     CreateStaticLine({X, H + 1}, across, 2, BodyGroup::Ceiling);
     CreateStaticLine({X, H + 260 - 5}, across, 2, BodyGroup::BulletStop);
     CreateStaticLine({X, 0}, across, 2, BodyGroup::Floor);
     CreateStaticLine({X, meta->boardOrigin.y}, across, 2, BodyGroup::BoardBottom);
 
-    // 7.
+    // The layer takes the safe-area scale; the background, scaled back, keeps its size.
     const Vec2 safeArea = MainManager::GetInstance()->safeareaScale;
     engine::Sprite* background = engine::Sprite::create("image/bg00.webp");
     background->setPosition(origin + Vec2{visible.width / 2, visible.height / 2});
@@ -152,7 +152,7 @@ bool GameScene::init() {
     if (safeArea.x != 0 && safeArea.y != 0) background->setScale(1 / safeArea.x, 1 / safeArea.y);
     addChild(background, -10);
 
-    // 8.
+    // The two HUD frames; the top bar (tag 10) carries the pause button.
     engine::Sprite* bottomFrame = engine::Sprite::createFromFrame("menu_common2.webp");
     bottomFrame->setPosition(Vec2{360, 1201});
     uiLayer->addChild(bottomFrame, 1);
@@ -160,17 +160,17 @@ bool GameScene::init() {
     topBar->setPosition(Vec2{360, 1071});
     uiLayer->addChild(topBar, 1, 10);
 
-    // 9.
+    // The pause button, its pressed image tinted grey.
     engine::Button* pause = engine::Button::create("pause.webp", "pause.webp");
     pause->pressedImage()->setColor(engine::Color3B::GRAY);
     pause->setPosition(Vec2{667, 56});
     pause->onClick([this](engine::Ref* sender) { OnClick_Pause(sender); });
     topBar->addChild(pause);
 
-    // 10.
+    // The in-play display on the top bar and the HUD layer.
     BuildHud(topBar);
 
-    // 11. The pay-item menu, hidden until it is opened.
+    // The pay-item menu, hidden until it is opened.
     payItemDim = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 0}, W, H);
     payItemLayer->addChild(payItemDim);
     const char* itemImages[] = {"item_bullet.webp", "item_auto.webp", "item_missile.webp"};
@@ -205,7 +205,6 @@ bool GameScene::init() {
     }
     payItemLayer->setVisible(false);
 
-    // 12.
     return true;
 }
 

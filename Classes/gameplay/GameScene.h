@@ -14,7 +14,9 @@
 // bullets, rockets and the pay-item weapons (GameScene_Weapon.cpp) and the
 // pay-item menu (GameScene_PayItem.cpp).
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -147,6 +149,10 @@ public:
     // ---- Bullets, rockets and pay-item weapons (GameScene_Weapon.cpp) ----
     bool SetBullet(engine::Vec2 position, bool twin, bool drill, int damage, bool special);
     bool SetRocket(engine::Vec2 cell);
+    // Removes a rocket from play: its sprite, the motor joint that steers it,
+    // the static anchor at the joint's other end, its body and its record.
+    // The caller drops it from `rockets`.
+    void RemoveRocket(engine::BodySprite* rocket);
     bool SetAutoWall();
     bool SetSideShot();
     bool SetForceShot();
@@ -168,9 +174,11 @@ public:
     // the flow takes no further step (a versus match plays on under the exit
     // for its 0.4 s, and must not reach a result or leave a second time).
     bool isLeaving = false;
-    // Every step the flow was asked for, in order (action, value), for
-    // readers that follow a play from outside (the headless playthrough).
-    std::vector<std::pair<GameAction, int>> gameActionLog;
+    // The last steps the flow was asked for, oldest first (action, value),
+    // for readers that follow a play from outside; only the newest
+    // kGameActionLogSize are kept, so a long play holds no more.
+    static constexpr size_t kGameActionLogSize = 64;
+    std::deque<std::pair<GameAction, int>> gameActionLog;
 
     // ---- Fields ----
     int effectTag = 10;

@@ -15,6 +15,7 @@
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 
@@ -26,10 +27,6 @@ namespace {
 constexpr float kPtm = 32.f;
 constexpr int kEffectOnBlockTag = 5;  // a running flash or shine: at most one per block
 
-BlockStatus* StatusOf(engine::BodySprite* block) {
-    return block && block->body() ? reinterpret_cast<BlockStatus*>(block->body()->GetUserData().pointer) : nullptr;
-}
-
 Vec2 CentreOf(const engine::Node* node) {
     const Size size = node->getContentSize();
     return node->getPosition() + Vec2{size.width / 2, size.height / 2};
@@ -38,7 +35,7 @@ Vec2 CentreOf(const engine::Node* node) {
 }  // namespace
 
 bool GameScene::HitBlock(engine::BodySprite* block, int damage, Vec2 hitVector) {
-    BlockStatus* s = StatusOf(block);
+    BlockStatus* s = BodyRecord<BlockStatus>(block);
     if (!s || s->isDead) return false;
     const MetaInfo* meta = MetaInfo::GetInstance();
     AudioManager* audio = AudioManager::GetInstance();
@@ -145,20 +142,20 @@ void GameScene::PayDestruction(BlockStatus* s) {
 }
 
 void GameScene::BombBlast(BlockStatus bomb, engine::Sprite* flash) {
-    // 1. Shatter from the copy: the bomb's own record may be gone by now.
+    // Shatter from the copy: the bomb's own record may be gone by now.
     SetBlockEffect(&bomb, Vec2{0, 0});
 
-    // 2.
+    // The blast effect over the bomb.
     PlayEffect("dynamite", 18.f / static_cast<float>(gridRows), "play", CentreOf(flash), 2, effectTag);
 
-    // 3., 4. Every block that shares a column and a row with the bomb's
+    // Every block that shares a column and a row with the bomb's
     // footprint grown by one cell is hit to destruction; bombs among them
     // start their own fuse.
     const float left = bomb.cell.x - 1, right = bomb.cell.x + bomb.size.width;
     const float bottom = bomb.cell.y - 1, top = bomb.cell.y + bomb.size.height;
     const float push = MetaInfo::GetInstance()->bombPush;
     for (size_t k = 0; k < blocks.size(); ++k) {
-        const BlockStatus* s = StatusOf(blocks[k]);
+        const BlockStatus* s = BodyRecord<BlockStatus>(blocks[k]);
         if (!s) continue;
         const bool columns = s->cell.x <= right && s->cell.x + s->size.width - 1 >= left;
         const bool rows = s->cell.y <= top && s->cell.y + s->size.height - 1 >= bottom;

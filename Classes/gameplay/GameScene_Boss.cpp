@@ -21,6 +21,7 @@
 #include "engine/nodes/progress_timer.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyShape.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/GameScene.h"
@@ -41,10 +42,6 @@ constexpr float kBlinkPeriod = 0.1f;
 constexpr float kFlashFadeIn = 0.25f;
 constexpr float kFlashLife = 0.5f;
 constexpr float kFlashAlphaThreshold = 0.1f;
-
-BossStatus* BossOf(engine::BodySprite* boss) {
-    return boss && boss->body() ? reinterpret_cast<BossStatus*>(boss->body()->GetUserData().pointer) : nullptr;
-}
 
 // A bar of the gauge: "bossgage_01.webp" filling from the left.
 engine::ProgressTimer* GaugeBar() {
@@ -76,7 +73,7 @@ bool GameScene::SetBoss(Vec2 position, EnemyKind kind, int hp, std::function<voi
     const MetaInfo* meta = MetaInfo::GetInstance();
     AudioManager::GetInstance()->playEffect("snd36");
 
-    // 2. The body, its record and the sprite.
+    // The body, its record and the sprite.
     auto* status = new BossStatus();
     status->isDead = false;
     status->kind = kind;
@@ -99,7 +96,7 @@ bool GameScene::SetBoss(Vec2 position, EnemyKind kind, int hp, std::function<voi
     boss->setPosition(position);
     bosses.push_back(boss);
 
-    // 3. The hit-point gauge over the top left of the field: a holder with
+    // The hit-point gauge over the top left of the field: a holder with
     // the frame behind and the visible bar.
     engine::ProgressTimer* gauge = GaugeBar();
     gauge->setPosition(Vec2{5, meta->fieldSize.height - 5});
@@ -113,7 +110,7 @@ bool GameScene::SetBoss(Vec2 position, EnemyKind kind, int hp, std::function<voi
     addChild(gauge, 2);
     bossGauges.push_back(gauge);
 
-    // 4. Hidden until its appearance has played.
+    // Hidden until its appearance has played.
     boss->setVisible(false);
     engine::SkeletonNode* appear =
         engine::SkeletonNode::create("spine/" + name + ".json", "spine/" + name + ".atlas", 1);
@@ -130,18 +127,18 @@ bool GameScene::SetBoss(Vec2 position, EnemyKind kind, int hp, std::function<voi
 }
 
 bool GameScene::HitBoss(engine::BodySprite* boss, int damage) {
-    BossStatus* status = BossOf(boss);
+    BossStatus* status = BodyRecord<BossStatus>(boss);
     if (!status) return false;
-    // 1. Guarded: the hit is lost.
+    // Guarded: the hit is lost.
     if (status->guardTime > 0) return false;
 
-    // 2.
+    // The hit counts: hit points down, and a new guard.
     const MetaInfo* meta = MetaInfo::GetInstance();
     status->guardTime = meta->bossGuardTime;
     status->hp -= damage;
     AudioManager::GetInstance()->playEffect("snd37");
 
-    // 3. The death effect; the frame loop removes the boss.
+    // The death effect; the frame loop removes the boss.
     const Size size = boss->getContentSize();
     if (status->hp < 1) {
         status->isDead = true;
@@ -159,7 +156,8 @@ bool GameScene::HitBoss(engine::BodySprite* boss, int damage) {
         addChild(flash, 2);
     }
 
-    // 4., 5. At most one threshold per hit, compared in float as the table is.
+    // A new phase when the hit points fall under its threshold: at most one
+    // threshold per hit, compared in float as the table is.
     const float left = static_cast<float>(status->hp) / static_cast<float>(status->maxHp);
     for (int row = std::max(status->phase, 0); row < 5; ++row) {
         if (!(left < meta->bossPhases[row][0])) continue;
@@ -170,7 +168,7 @@ bool GameScene::HitBoss(engine::BodySprite* boss, int damage) {
         break;
     }
 
-    // 6. The blink lasts the guard.
+    // The blink lasts the guard.
     engine::Sprite* blink = CopyOfImage(boss);
     blink->setPosition(Vec2{size.width / 2, size.height / 2});
     blink->setBlend(engine::Blend::Additive);
@@ -185,7 +183,7 @@ bool GameScene::HitBoss(engine::BodySprite* boss, int damage) {
 }
 
 void GameScene::StartBossPhase(engine::BodySprite* boss, int row) {
-    BossStatus* status = BossOf(boss);
+    BossStatus* status = BodyRecord<BossStatus>(boss);
     if (!status) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
     const int throws = engine::random::integer(static_cast<int>(meta->bossPhases[row][1]),
@@ -193,7 +191,7 @@ void GameScene::StartBossPhase(engine::BodySprite* boss, int row) {
     const float u = meta->bossSpawnStepTime;
     auto spin = [boss](float target) {
         return engine::Call::create([boss, target] {
-            if (BossStatus* s = BossOf(boss)) s->targetSpin = target;
+            if (BossStatus* s = BodyRecord<BossStatus>(boss)) s->targetSpin = target;
         });
     };
 
@@ -226,7 +224,7 @@ bool GameScene::RegenBossEnemy(engine::BodySprite* boss) {
     std::shuffle(allowed.begin(), allowed.end(), engine::crt::RandEngine{});
     const auto kind = static_cast<EnemyKind>(allowed.front());
 
-    // 2. Beyond the spawn's limits: no count, no budget, no check below.
+    // Beyond the spawn's limits: no count, no budget, no check below.
     AudioManager::GetInstance()->playEffect("snd38");
     const MetaInfo* meta = MetaInfo::GetInstance();
     const Vec2 at = boss->getPosition();
@@ -234,7 +232,7 @@ bool GameScene::RegenBossEnemy(engine::BodySprite* boss) {
     if (!body) return false;
     engine::BodySprite* enemy = AddEnemySprite(body, kind, at);
 
-    // 3. Thrown out of the boss, away from a side wall it would cross, then it walks.
+    // Thrown out of the boss, away from a side wall it would cross, then it walks.
     const float angle = engine::random::real(0.f, 2 * std::numbers::pi_v<float>);
     const float half = meta->enemySize.width / 2;
     Vec2 d = Vec2{std::cos(angle), std::sin(angle)} * (half + boss->getContentSize().width / 2);

@@ -11,6 +11,7 @@
 #include "engine/actions/actions.h"
 #include "engine/base/random.h"
 #include "engine/nodes/body_sprite.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyMoveRayCastCallBack.h"
 #include "gameplay/EnemyShape.h"
 #include "gameplay/EnemyStatus.h"
@@ -91,14 +92,14 @@ bool GameScene::SetEnemy(float x, EnemyKind kind) {
 }
 
 void GameScene::MoveEnemy(engine::BodySprite* enemy) {
-    b2Body* body = enemy ? enemy->body() : nullptr;
-    auto* status = body ? reinterpret_cast<EnemyStatus*>(body->GetUserData().pointer) : nullptr;
+    auto* status = BodyRecord<EnemyStatus>(enemy);
     if (!status) return;
+    b2Body* body = enemy->body();
     const MetaInfo* meta = MetaInfo::GetInstance();
     const Size size = meta->enemySize;
     constexpr float kPi = std::numbers::pi_v<float>;
 
-    // 1. A new run, or one step less of this one.
+    // A new run, or one step less of this one.
     if (status->stepsLeft < 1) {
         const float angle = engine::random::real(0.f, 2 * kPi);
         status->direction = {std::cos(angle), std::sin(angle)};
@@ -108,8 +109,8 @@ void GameScene::MoveEnemy(engine::BodySprite* enemy) {
     }
     const Vec2 d = status->direction;
 
-    // 2., 3. Two cells ahead of its left side, front and right side, then of
-    // its leading corner.
+    // Blocked when something lies two cells ahead of its left side, front or
+    // right side, or else of its leading corner.
     const Vec2 at{body->GetPosition().x * kPtm, body->GetPosition().y * kPtm};
     const Vec2 ahead{d.x * cellSize.width * 2, d.y * cellSize.height * 2};
     const float heading = std::atan2(d.y, d.x);
@@ -126,7 +127,7 @@ void GameScene::MoveEnemy(engine::BodySprite* enemy) {
         blocked = Blocked(*world, probe, corner, corner + ahead);
     }
 
-    // 4., 5. One cell along the run, or a wait and a new direction.
+    // One cell along the run, or a wait and a new direction.
     engine::Action* next = engine::Call::create([this, enemy] { MoveEnemy(enemy); });
     if (!blocked) {
         const Vec2 step{d.x * cellSize.width, d.y * cellSize.height};

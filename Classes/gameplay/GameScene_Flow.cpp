@@ -30,6 +30,7 @@
 #include "frontend/MessagePopup.h"
 #include "frontend/ShopPopup.h"
 #include "frontend/WaveNoticePopup.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerStatus.h"
@@ -120,6 +121,7 @@ void GameScene::RunGameAction(GameAction action, int value) {
     if (isLeaving) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
     AudioManager* audio = AudioManager::GetInstance();
+    if (gameActionLog.size() >= kGameActionLogSize) gameActionLog.pop_front();
     gameActionLog.emplace_back(action, value);
 
     switch (action) {
@@ -186,7 +188,7 @@ void GameScene::RunGameAction(GameAction action, int value) {
             if (!player) {
                 SetPlayer();
                 SetShadow();
-            } else if (auto* status = reinterpret_cast<PlayerStatus*>(player->body()->GetUserData().pointer)) {
+            } else if (auto* status = BodyRecord<PlayerStatus>(player)) {
                 status->isAiming = true;
             }
             if (!player) break;
@@ -292,7 +294,7 @@ void GameScene::RunGameAction(GameAction action, int value) {
 }
 
 void GameScene::ClearObject(bool all) {
-    // 1. Blocks: all of them, or only those running an action (a burning bomb).
+    // Blocks: all of them, or only those running an action (a burning bomb).
     for (size_t i = 0; i < blocks.size();) {
         engine::BodySprite* block = blocks[i];
         if (all || block->runningActionCount() > 0) {
@@ -302,46 +304,36 @@ void GameScene::ClearObject(bool all) {
         }
         ++i;
     }
-    // 2.
+    // The paddle, and the look changes queued for it.
     if (player) {
         player->stopAllActions();
         RemoveBodySprite(player);
         player = nullptr;
     }
     deferredActions.clear();
-    // 3.
+    // The shadow paddles.
     for (engine::BodySprite*& shadow : shadowPlayers) {
         RemoveBodySprite(shadow);
         shadow = nullptr;
     }
-    // 4.
+    // The balls, their loop sounds and their trails.
     for (engine::BodySprite* ball : balls) RemoveBodySprite(ball);
     balls.clear();
     AudioManager::GetInstance()->stopLoopEffect(-1);
     for (engine::ParticleEmitter* trail : ballTrails) trail->removeFromParent();
     ballTrails.clear();
-    // 5.
+    // Items and bullets.
     for (engine::BodySprite* item : items) RemoveBodySprite(item);
     items.clear();
     for (engine::BodySprite* bullet : bullets) RemoveBodySprite(bullet);
     bullets.clear();
-    // 6.
-    for (engine::BodySprite* rocket : rockets) {
-        b2Body* body = rocket->body();
-        rocket->setBody(nullptr);
-        rocket->removeFromParent();
-        if (!body) continue;
-        while (b2JointEdge* edge = body->GetJointList()) {
-            b2Body* anchor = edge->other;
-            world->DestroyJoint(edge->joint);
-            if (anchor != body) DestroyBodyAndRecord(anchor);
-        }
-        DestroyBodyAndRecord(body);
-    }
+    // Rockets, with their joints and anchors, and their trails.
+    for (engine::BodySprite* rocket : rockets) RemoveRocket(rocket);
     rockets.clear();
     for (engine::ParticleEmitter* trail : rocketTrails) trail->removeFromParent();
     rocketTrails.clear();
-    // 7.
+    // Obstacles and bosses go only with everything; otherwise each boss stops
+    // and its spin eases back to the steady one.
     if (all) {
         for (engine::BodySprite* enemy : enemies) RemoveBodySprite(enemy);
         enemies.clear();
@@ -351,20 +343,20 @@ void GameScene::ClearObject(bool all) {
         bossGauges.clear();
     } else {
         for (engine::BodySprite* boss : bosses) {
-            if (auto* status = reinterpret_cast<BossStatus*>(boss->body()->GetUserData().pointer))
+            if (auto* status = BodyRecord<BossStatus>(boss))
                 status->targetSpin = 1.f;
             boss->stopAllActions();
         }
     }
-    // 8.
+    // The side-shot guns.
     for (engine::BodySprite* gun : sideGuns) {
         gun->stopAllActions();
         RemoveBodySprite(gun);
     }
     sideGuns.clear();
-    // 9.
+    // The rocket targets.
     for (b2Body* target : rocketTargets) DestroyBodyAndRecord(target);
     rocketTargets.clear();
-    // 10.
+    // The one-shot effects.
     while (engine::Node* effect = getChildByTag(effectTag)) effect->removeFromParent();
 }

@@ -154,13 +154,13 @@ void GameScene::Refresh() { Refresh_UI(0); }
 void GameScene::Refresh_UI(float dt) {
     const MetaInfo* meta = MetaInfo::GetInstance();
 
-    // 1.
+    // Everything that depends on the mode starts hidden.
     for (engine::Node* node : std::initializer_list<engine::Node*>{starGauge, timeGauge, dangerOverlay, stagePanel,
                                                                    scorePanel, goldPanel, wavePanel, versusPanel,
                                                                    timePanel})
         node->setVisible(false);
 
-    // 2., 3.
+    // The panels of the mode shown and filled.
     auto showTime = [this](float y) {
         timePanel->setVisible(true);
         // Frames are kept by name until exit: once found, the panel's frame stays the same.
@@ -218,7 +218,7 @@ void GameScene::Refresh_UI(float dt) {
             break;
     }
 
-    // 4., 5.
+    // The pay-item counts and the life icons.
     RefreshPayItems();
     RefreshLives();
 }

@@ -100,13 +100,13 @@ int GameScene::DrawItemKind(bool bonus) const {
 
 bool GameScene::SetItem(Vec2 position, bool bonus, ItemKind kind, float chance) {
     const MetaInfo* meta = MetaInfo::GetInstance();
-    // 1. The roll is spent even when a later check refuses.
+    // The roll is spent even when a later check refuses.
     const float roll = engine::random::real(0.f, 1.f);
     if (!(roll < chance)) return false;
     if (items.size() >= kMaxItems) return false;
     if (autoWallTimer >= 0) return false;
 
-    // 3. The draw comes before the sound: a draw with nothing to draw drops nothing.
+    // The draw comes before the sound: a draw with nothing to draw drops nothing.
     float fall = 1.f;
     int points = 0;
     if (kind == ItemKind::Random) {
@@ -118,17 +118,16 @@ bool GameScene::SetItem(Vec2 position, bool bonus, ItemKind kind, float chance) 
         fall = row[kFall];
         points = bonus ? 0 : static_cast<int>(row[kPoints]);
     }
-    // 2.
     AudioManager::GetInstance()->playEffect("snd19");
 
-    // 4.
+    // The body falls at the item speed, faster or slower by kind.
     auto* status = new ItemStatus{false, kind, points};
     b2Body* body = PhysicsUtil::AddMover(world.get(), position.x / kPtm, position.y / kPtm, false, true, status);
     PhysicsUtil::AddBox(body, meta->itemSize.width / 2 / kPtm, meta->itemSize.height / 2 / kPtm, BodyGroup::Item);
     PhysicsUtil::SetUnitMass(body);
     body->SetLinearVelocity(b2Vec2(0, -meta->itemFallSpeed * fall / kPtm));
 
-    // 5.
+    // The sprite of its kind.
     const int k = static_cast<int>(kind);
     engine::BodySprite* item = ItemRow(k) ? engine::BodySprite::createFromFrame(kItemImages[k - 1])
                                           : engine::BodySprite::create();
@@ -264,9 +263,9 @@ void GameScene::AddBalls() {
 // ---- The effect of a caught item -----------------------------------------------------------
 
 void GameScene::RunItemEffect(int value) {
-    // 1.
+    // Only a running play takes an item's effect.
     if (playState != PlayState::Playing) return;
-    // 2. Kind 0 (an item lost on the floor) does nothing; a kind past the
+    // Kind 0 (an item lost on the floor) does nothing; a kind past the
     // falling ones only sounds.
     if (value == 0) return;
     AudioManager::GetInstance()->playEffect("snd20");

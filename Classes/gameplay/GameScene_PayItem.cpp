@@ -34,12 +34,11 @@ constexpr float kFadeTime = 0.2f;
 
 void GameScene::ShowPayItem() {
     const MetaInfo* meta = MetaInfo::GetInstance();
-    // 1. The frame loop ramps the time scale down from here.
+    // The frame loop ramps the time scale down from here.
     isPayItemShown = true;
     timeScale = 1.f;
-    // 2.
     payItemLayer->setVisible(true);
-    // 3. The dim layer takes as long in game time as 0.2 s at the mean scale
+    // The dim layer takes as long in game time as 0.2 s at the mean scale
     // of the ramp over its fade; the buttons fade in over 0.2 s.
     const float m = meta->slowMotionMinScale;
     const float R = meta->slowMotionRampTime;
@@ -71,18 +70,18 @@ void GameScene::HidePayItem() {
 void GameScene::OnClick_Item(engine::Ref*, int index) { RunGameAction(GameAction::PayItem, index); }
 
 void GameScene::RunPayItem(int index) {
-    // 1.
+    // Only a running play uses a pay item.
     if (playState != PlayState::Playing) return;
     // The index is checked before the record is read.
     if (index < 0 || index > static_cast<int>(PayItemKind::ForceShot)) return;
 
     MainManager* manager = MainManager::GetInstance();
-    // 2.
+    // None left: the offer to buy some.
     if (manager->GetItem(index) < 1) {
         OfferPayItem(index);
         return;
     }
-    // 3. A weapon that refuses (one of its kind runs) spends nothing and leaves the menu open.
+    // A weapon that refuses (one of its kind runs) spends nothing and leaves the menu open.
     switch (static_cast<PayItemKind>(index)) {
         case PayItemKind::AutoWall:
             if (!SetAutoWall()) return;
@@ -104,11 +103,11 @@ void GameScene::RunPayItem(int index) {
 }
 
 void GameScene::OfferPayItem(int index) {
-    // 1. The menu stays open behind the box.
+    // The menu stays open behind the box.
     OnPause();
     NetworkManager::GetInstance()->SendHideBarAd();
 
-    // 2. The first bundle that holds this item.
+    // The first bundle that holds this item.
     int bundle = 0;
     const auto& packs = MetaInfo::GetInstance()->itemPackList;
     for (size_t j = 0; j < packs.size(); ++j) {
@@ -119,20 +118,20 @@ void GameScene::OfferPayItem(int index) {
         }
     }
 
-    // 4. Closed, bought or given up: the play goes on with the new counts.
+    // Closed, bought or given up: the play goes on with the new counts.
     std::function<void()> close = [this] {
         OnResume();
         if (gameMode != GameMode::Multi) NetworkManager::GetInstance()->SendShowBarAd();
         Refresh();
     };
-    // 5.
+    // Not enough gold: the shop question, and the shop on yes.
     auto noGold = [this, close] {
         PopupParent()->addChild(MessagePopup::CreateLayer(
             TextManager::GetInstance()->GetText(kTextShopQuestion), MessagePopupBtnType::YesNo,
             [this, close] { PopupParent()->addChild(ShopPopup::CreateLayer(true, std::function<void()>(close))); },
             std::function<void()>(close)));
     };
-    // 3.
+    // The buy box over the play.
     PopupParent()->addChild(ShopBuyItemPopup::CreateLayer(bundle, gameMode != GameMode::Multi, std::move(noGold),
                                                           std::move(close)),
                             kBuyBoxZ, kBuyBoxTag);

@@ -15,6 +15,7 @@
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
 #include "gameplay/AimAngle.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 #include "gameplay/PlayerStatus.h"
@@ -33,15 +34,6 @@ constexpr int kMagnetTag = 5;       // magnet light (also a new form's look chan
 constexpr int kUndoTag = 10;        // a running look change of an old form
 constexpr int kDotTag = 1;          // a ball's guide dots
 constexpr size_t kMaxBalls = 101;
-
-PlayerStatus* PlayerOf(engine::BodySprite* paddle) {
-    return paddle && paddle->body() ? reinterpret_cast<PlayerStatus*>(paddle->body()->GetUserData().pointer)
-                                    : nullptr;
-}
-
-BallStatus* BallOf(engine::BodySprite* ball) {
-    return ball && ball->body() ? reinterpret_cast<BallStatus*>(ball->body()->GetUserData().pointer) : nullptr;
-}
 
 Vec2 UnitAt(float angle) { return {std::cos(angle), std::sin(angle)}; }
 
@@ -81,7 +73,7 @@ void GameScene::onTouchControl_Moved(engine::Touch* touch, engine::Event*) {
 
 void GameScene::onTouchControl_Ended(engine::Touch*, engine::Event*) {
     if (playState != PlayState::Playing) return;
-    if (PlayerStatus* status = PlayerOf(player)) status->isAiming = false;
+    if (PlayerStatus* status = BodyRecord<PlayerStatus>(player)) status->isAiming = false;
     // Lifting the finger with nothing to launch opens the pay-item menu.
     if (!ReleaseMagnetBall(-1) && !autoWall) ShowPayItem();
 }
@@ -170,7 +162,7 @@ void GameScene::SetShadow() {
 }
 
 void GameScene::InitPlayer() {
-    PlayerStatus* status = PlayerOf(player);
+    PlayerStatus* status = BodyRecord<PlayerStatus>(player);
     if (!status) return;
     status->isGun = false;
     status->isMagnet = false;
@@ -268,9 +260,9 @@ bool GameScene::SetBall(Vec2 position, Vec2 velocity, float scale, bool penetrat
 }
 
 void GameScene::Refresh_GuideLine(engine::BodySprite* ball) {
-    BallStatus* status = BallOf(ball);
+    BallStatus* status = BodyRecord<BallStatus>(ball);
     if (!status) return;
-    const PlayerStatus* paddle = PlayerOf(player);
+    const PlayerStatus* paddle = BodyRecord<PlayerStatus>(player);
     const auto& children = ball->getChildren();
     if (!(status->holdTime > 0 && paddle && paddle->isAiming)) {
         for (engine::Node* child : children)
@@ -310,7 +302,7 @@ bool GameScene::ReleaseMagnetBall(int index) {
     }
     if (index < 0 || static_cast<size_t>(index) >= balls.size()) return false;
     engine::BodySprite* ball = balls[static_cast<size_t>(index)];
-    BallStatus* status = BallOf(ball);
+    BallStatus* status = BodyRecord<BallStatus>(ball);
     if (!status || status->holdTime == 0) return false;
     AudioManager::GetInstance()->playEffect("snd25");
     b2Body* body = ball->body();

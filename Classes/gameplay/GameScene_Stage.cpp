@@ -16,6 +16,7 @@
 #include "engine/nodes/body_sprite.h"
 #include "engine/base/random.h"
 #include "engine/nodes/sprite.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 
@@ -236,8 +237,7 @@ bool GameScene::SetBlock(Vec2 cell, BlockKind kind, Size size, int hp, int colou
 }
 
 void GameScene::Refresh_Block(engine::BodySprite* block) {
-    b2Body* body = block ? block->body() : nullptr;
-    auto* status = body ? reinterpret_cast<BlockStatus*>(body->GetUserData().pointer) : nullptr;
+    auto* status = BodyRecord<BlockStatus>(block);
     if (!status) return;
     const Size size{cellSize.width * status->size.width, cellSize.height * status->size.height};
     block->setFrame(GetBlockSpriteStr(status));
@@ -278,7 +278,7 @@ Vec2 GameScene::GetBlockPositionFromIndex(Vec2 cell) const {
 bool GameScene::HitBlock(Vec2 cell, int damage, Vec2 hitVector) {
     if (!(cell.x >= 0 && cell.x < gridCols && cell.y >= 0 && cell.y < gridRows)) return false;
     for (engine::BodySprite* block : blocks) {
-        auto* status = reinterpret_cast<BlockStatus*>(block->body()->GetUserData().pointer);
+        auto* status = BodyRecord<BlockStatus>(block);
         if (!status) continue;
         const Vec2 d = cell - status->cell;
         if (d.x >= 0 && d.x < status->size.width && d.y >= 0 && d.y < status->size.height &&

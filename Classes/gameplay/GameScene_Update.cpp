@@ -24,6 +24,7 @@
 #include "engine/base/random.h"
 #include "engine/nodes/skeleton_node.h"
 #include "gameplay/AimAngle.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/ItemStatus.h"
@@ -43,11 +44,6 @@ const Vec2 kParked{-1000, 1000};
 const engine::Color4F kPenetrateTrail{0.12f, 0.25f, 0.76f, 1.f};
 const engine::Color4F kPlainTrail{0.56f, 0.56f, 0.56f, 1.f};
 
-template <class T>
-T* RecordOf(engine::BodySprite* sprite) {
-    return sprite && sprite->body() ? reinterpret_cast<T*>(sprite->body()->GetUserData().pointer) : nullptr;
-}
-
 Vec2 BodyPixels(const b2Body* body) { return {body->GetPosition().x * kPtm, body->GetPosition().y * kPtm}; }
 
 }  // namespace
@@ -63,33 +59,34 @@ void GameScene::update(float dt) {
     const MetaInfo* meta = MetaInfo::GetInstance();
     engine::Scheduler& scheduler = engine::Director::instance().scheduler();
 
-    // 1.
+    // Outside play only the time scale goes back to 1; nothing else runs.
     if (playState != PlayState::Playing) {
         scheduler.setTimeScale(1.f);
         return;
     }
 
-    // 2. The ramp runs in real time: dt is already scaled.
+    // Slow motion: down while the pay-item menu is open, back up after. The
+    // ramp runs in real time: dt is already scaled.
     const float ramp = dt / meta->slowMotionRampTime / scheduler.getTimeScale();
     timeScale += isPayItemShown ? -ramp : ramp;
     timeScale = std::clamp(timeScale, meta->slowMotionMinScale, 1.f);
     scheduler.setTimeScale(timeScale);
 
-    // 3. The play clock, which the time limits count, runs in real time.
+    // The play clock, which the time limits count, runs in real time.
     const float playDt = dt / timeScale;
     playTime += playDt;
 
-    // 4.
+    // A versus match reports its remaining blocks about once a second.
     if (gameMode == GameMode::Multi && nextReportTime < playTime) {
         nextReportTime = playTime + 1;
         NetworkManager::GetInstance()->SendGameRemainBlock(remainBlockCount);
     }
 
-    // 5.
+    // The spawn and speed-up countdowns run in game time.
     enemySpawnTimer -= dt;
     speedUpTimer -= dt;
 
-    // 6.
+    // The time limits of the time attack and of the versus match.
     if (gameMode == GameMode::Time && playTime >= meta->timeModeLimit) {
         playTime = meta->timeModeLimit;
         RunGameAction(GameAction::Result, 1);
@@ -98,16 +95,17 @@ void GameScene::update(float dt) {
         RunGameAction(GameAction::Result, remainBlockCount < enemyRemainBlockCount ? 1 : 0);
     }
 
-    // 7., 8.
+    // The blocks' marks applied, and the count of those that keep the wave
+    // open (the opponent's count starts equal to it).
     bool waveEnd = true;
     int openCount = 0;
     UpdateBlocks(waveEnd, openCount);
     remainBlockCount = openCount;
     if (enemyRemainBlockCount == -1) enemyRemainBlockCount = openCount;
 
-    // 9.
+    // Spent bullets leave play.
     for (size_t i = 0; i < bullets.size();) {
-        auto* status = RecordOf<BulletStatus>(bullets[i]);
+        auto* status = BodyRecord<BulletStatus>(bullets[i]);
         if (status && status->isSpent) {
             engine::BodySprite* bullet = bullets[i];
             bullets.erase(bullets.begin() + static_cast<long>(i));
@@ -117,11 +115,11 @@ void GameScene::update(float dt) {
         ++i;
     }
 
-    // 10., 11.
+    // The balls, then the trails of balls no longer there.
     UpdateBalls(dt);
     RetireTrails(ballTrails, balls.size());
 
-    // 12. - 17.
+    // Items, rockets, obstacles, bosses, fragments and rocket targets.
     UpdateItems();
     UpdateRockets();
     UpdateEnemies();
@@ -129,7 +127,7 @@ void GameScene::update(float dt) {
     UpdateFragments();
     UpdateRocketTargets();
 
-    // 18., 19.
+    // The paddle, then at most one queued look change a frame, when none runs.
     UpdatePlayer(dt);
     if (player && !deferredActions.empty() && !player->getChildByTag(kUndoTag)) {
         std::function<void()> change = std::move(deferredActions.front());
@@ -137,12 +135,13 @@ void GameScene::update(float dt) {
         change();
     }
 
-    // 20.
+    // The auto wall's clock.
     if (autoWallTimer >= 0) autoWallTimer -= dt;
 
-    // 21., 22. and 24. only while still playing: a frame in which the time
-    // limit ended the play neither clears a wave nor loses a life. The display
-    // is refreshed in that frame too, and its warning beeps count the play clock.
+    // Obstacle spawns, speed-ups and the end of a wave or a life only while
+    // still playing: a frame in which the time limit ended the play neither
+    // clears a wave nor loses a life. The display is refreshed in that frame
+    // too, and its warning beeps count the play clock.
     if (playState == PlayState::Playing) {
         if (enemySpawnTimer < 0) {
             enemySpawnTimer += meta->enemySpawnInterval;
@@ -177,12 +176,12 @@ void GameScene::update(float dt) {
         }
     }
 
-    // 25.
+    // One physics step; the contact rules mark what the next frame applies.
     if (playState == PlayState::Playing) {
         world->Step(dt, 6, 2);
         // The launch step is over: from now on the paddle re-aims these balls.
         for (engine::BodySprite* ball : balls)
-            if (auto* status = RecordOf<BallStatus>(ball)) status->isLaunching = false;
+            if (auto* status = BodyRecord<BallStatus>(ball)) status->isLaunching = false;
     }
 }
 
@@ -216,7 +215,7 @@ void GameScene::RebuildBlockEntries() {
     blockEntries.clear();
     blockSerials.clear();
     openBlockCount = 0;
-    for (engine::BodySprite* block : blocks) AddBlockEntry(block, RecordOf<BlockStatus>(block));
+    for (engine::BodySprite* block : blocks) AddBlockEntry(block, BodyRecord<BlockStatus>(block));
     blocksKnown = false;
 }
 
@@ -360,10 +359,10 @@ void GameScene::UpdateBalls(float dt) {
     const MetaInfo* meta = MetaInfo::GetInstance();
     const float fieldWidth = meta->fieldSize.width;
     const float inset = 1.5f * meta->ballRadius;
-    auto* paddle = RecordOf<PlayerStatus>(player);
+    auto* paddle = BodyRecord<PlayerStatus>(player);
     for (size_t i = 0; i < balls.size();) {
         engine::BodySprite* ball = balls[i];
-        auto* status = RecordOf<BallStatus>(ball);
+        auto* status = BodyRecord<BallStatus>(ball);
         if (!status) {
             ++i;
             continue;
@@ -375,21 +374,21 @@ void GameScene::UpdateBalls(float dt) {
         }
         b2Body* body = ball->body();
 
-        // 1. Trail.
+        // The ball's trail, made when its slot has none.
         engine::ParticleEmitter* trail = TrailAt(ballTrails, i);
 
-        // 2. Re-aim.
+        // Re-aimed to the centre of its direction sector.
         if (status->reviseAngle) {
             status->reviseAngle = false;
             body->SetLinearVelocity(LaunchSpeed() * RevisionAngle(body->GetLinearVelocity()));
         }
 
-        // 3. Inside the field.
+        // Kept inside the side walls.
         const float x = body->GetPosition().x * kPtm;
         if (x < 0) ball->setPositionX(inset);
         if (x > fieldWidth) ball->setPositionX(fieldWidth - inset);
 
-        // 4. Ceiling bonus.
+        // A touch of the ceiling may drop a bonus item.
         if (status->ceilingTouched) {
             status->ceilingTouched = false;
             if (gameMode != GameMode::GoldStage && gameMode != GameMode::MiniGame) {
@@ -402,13 +401,13 @@ void GameScene::UpdateBalls(float dt) {
             }
         }
 
-        // 5. Combo.
+        // The combo ends where the contact rules said so.
         if (status->comboReset) {
             status->comboReset = false;
             combo = 0;
         }
 
-        // 6. Holding.
+        // Held on the paddle (and aimed), released when the hold is over, or free.
         if (status->holdTime > 0) {
             status->holdTime -= dt;
             if (status->holdTime == 0) status->holdTime = -1;
@@ -433,7 +432,7 @@ void GameScene::UpdateBalls(float dt) {
             trail->setPosition(ball->getPosition());
         }
 
-        // 7. Trail look.
+        // The trail's look: blue for a penetrating ball, grey for any other.
         if (trail) {
             if (status->isPenetrate) {
                 if (!(trail->getStartColor() == kPenetrateTrail)) {
@@ -458,7 +457,7 @@ void GameScene::UpdateBalls(float dt) {
             }
         }
 
-        // 8. Impact.
+        // The impact effect where the ball hit.
         if (status->impactPoint.x != 0 || status->impactPoint.y != 0) {
             PlayEffect("block_impact", 2, "play", Vec2{status->impactPoint.x * kPtm, status->impactPoint.y * kPtm}, 2,
                        effectTag);
@@ -472,7 +471,7 @@ void GameScene::UpdateBalls(float dt) {
 void GameScene::UpdateItems() {
     for (size_t i = 0; i < items.size();) {
         engine::BodySprite* item = items[i];
-        auto* status = RecordOf<ItemStatus>(item);
+        auto* status = BodyRecord<ItemStatus>(item);
         if (!status || !status->isCollected) {
             ++i;
             continue;
@@ -489,12 +488,11 @@ void GameScene::UpdateItems() {
 void GameScene::UpdateRockets() {
     for (size_t i = 0; i < rockets.size();) {
         engine::BodySprite* rocket = rockets[i];
-        auto* status = RecordOf<RocketStatus>(rocket);
+        auto* status = BodyRecord<RocketStatus>(rocket);
         if (!status) {
             ++i;
             continue;
         }
-        b2Body* body = rocket->body();
         if (!status->isExploded) {
             engine::ParticleEmitter* trail = i < rocketTrails.size() ? rocketTrails[i] : nullptr;
             if (!trail) {
@@ -504,7 +502,7 @@ void GameScene::UpdateRockets() {
                 addChild(trail, 2);
                 rocketTrails.push_back(trail);
             }
-            const b2Vec2 v = body->GetLinearVelocity();
+            const b2Vec2 v = rocket->body()->GetLinearVelocity();
             rocket->setRotation(static_cast<float>(std::atan2(v.y, v.x) * 180 / std::numbers::pi));
             trail->setPosition(rocket->getPosition());
             ++i;
@@ -513,15 +511,7 @@ void GameScene::UpdateRockets() {
         AudioManager::GetInstance()->playEffect("snd27");
         PlayEffect("block_missile", 18.f / static_cast<float>(gridCols), "play", rocket->getPosition(), 2, effectTag);
         rockets.erase(rockets.begin() + static_cast<long>(i));
-        rocket->setBody(nullptr);
-        rocket->removeFromParent();
-        // The joint that steers it and the static anchor at its other end go with it.
-        while (b2JointEdge* edge = body->GetJointList()) {
-            b2Body* anchor = edge->other;
-            world->DestroyJoint(edge->joint);
-            if (anchor != body) DestroyBodyAndRecord(anchor);
-        }
-        DestroyBodyAndRecord(body);
+        RemoveRocket(rocket);
     }
     RetireTrails(rocketTrails, rockets.size());
 }
@@ -530,7 +520,7 @@ void GameScene::UpdateEnemies() {
     const MetaInfo* meta = MetaInfo::GetInstance();
     for (size_t i = 0; i < enemies.size();) {
         engine::BodySprite* enemy = enemies[i];
-        auto* status = RecordOf<EnemyStatus>(enemy);
+        auto* status = BodyRecord<EnemyStatus>(enemy);
         if (!status) {
             ++i;
             continue;
@@ -563,7 +553,7 @@ void GameScene::UpdateBosses(float dt, bool& waveEnd) {
     for (size_t i = 0; i < bosses.size();) {
         waveEnd = false;
         engine::BodySprite* boss = bosses[i];
-        auto* status = RecordOf<BossStatus>(boss);
+        auto* status = BodyRecord<BossStatus>(boss);
         if (!status) {
             ++i;
             continue;
@@ -627,7 +617,7 @@ void GameScene::UpdateBosses(float dt, bool& waveEnd) {
 void GameScene::UpdateFragments() {
     for (size_t i = 0; i < fragments.size();) {
         engine::BodySprite* fragment = fragments[i];
-        const bool* done = RecordOf<bool>(fragment);
+        const bool* done = BodyRecord<bool>(fragment);
         if (done && *done) {
             fragments.erase(fragments.begin() + static_cast<long>(i));
             RemoveBodySprite(fragment);
@@ -640,7 +630,7 @@ void GameScene::UpdateFragments() {
 void GameScene::UpdateRocketTargets() {
     for (size_t i = 0; i < rocketTargets.size();) {
         b2Body* body = rocketTargets[i];
-        auto* status = reinterpret_cast<RocketTargetStatus*>(body->GetUserData().pointer);
+        auto* status = BodyRecord<RocketTargetStatus>(body);
         if (!status || !status->isHit) {
             ++i;
             continue;
@@ -654,14 +644,14 @@ void GameScene::UpdateRocketTargets() {
 }
 
 void GameScene::UpdatePlayer(float dt) {
-    auto* status = RecordOf<PlayerStatus>(player);
+    auto* status = BodyRecord<PlayerStatus>(player);
     if (!player || !status) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
 
-    // 1.
+    // Where the paddle stands now, for the next frame's aiming.
     status->lastPosition = player->getPosition();
 
-    // 2.
+    // The gun fires two bullets at each interval.
     if (status->isGun) {
         status->gunTimer += dt;
         if (status->gunTimer > meta->gunFireInterval) {
@@ -674,7 +664,7 @@ void GameScene::UpdatePlayer(float dt) {
         }
     }
 
-    // 3.
+    // The shadow paddles: hidden, or each following the one before it.
     if (!status->isAfterImage) {
         for (engine::BodySprite* shadow : shadowPlayers) {
             if (!shadow) continue;
@@ -707,7 +697,7 @@ void GameScene::UpdatePlayer(float dt) {
         }
     }
 
-    // 4.
+    // The magnet mark shows while the magnet holds.
     if (engine::Node* magnet = player->getChildByTag(kMagnetTag)) {
         magnet->setVisible(status->isMagnet);
         if (status->isMagnet) magnet->setPositionX(player->anchorInPoints().x);

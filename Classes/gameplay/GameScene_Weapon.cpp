@@ -57,11 +57,11 @@ void AddWallFixture(b2Body* body, const b2Shape& shape) {
 // ---- Bullets ------------------------------------------------------------------------
 
 bool GameScene::SetBullet(Vec2 position, bool twin, bool drill, int damage, bool special) {
-    // 1.
+    // A field full of bullets takes no more.
     if (bullets.size() >= kMaxBullets) return false;
     const MetaInfo* meta = MetaInfo::GetInstance();
 
-    // 2.
+    // The body flies straight up at the bullet speed.
     auto* status = new BulletStatus{false, drill, damage, special};
     const Size box = twin || drill ? meta->bigBulletSize : meta->bulletSize;
     b2Body* body = PhysicsUtil::AddMover(world.get(), position.x / kPtm, position.y / kPtm, true, true, status);
@@ -69,7 +69,7 @@ bool GameScene::SetBullet(Vec2 position, bool twin, bool drill, int damage, bool
     PhysicsUtil::SetUnitMass(body);
     body->SetLinearVelocity(b2Vec2(0, meta->bulletSpeed / kPtm));
 
-    // 3.
+    // The look and the sound: a drill, a twin or a single bullet.
     AudioManager* audio = AudioManager::GetInstance();
     engine::BodySprite* bullet = engine::BodySprite::createFromFrame("gun_bullet.webp");
     if (drill) {
@@ -93,7 +93,7 @@ bool GameScene::SetBullet(Vec2 position, bool twin, bool drill, int damage, bool
         bullet->setContentSize(meta->bulletSize);
     }
 
-    // 4.
+    // Into the scene; placing the sprite moves the body.
     addChild(bullet, 0);
     bullet->setBody(body);
     bullet->setPosition(position);
@@ -104,7 +104,7 @@ bool GameScene::SetBullet(Vec2 position, bool twin, bool drill, int damage, bool
 // ---- Rockets -----------------------------------------------------------------------
 
 bool GameScene::SetRocket(Vec2 missileCell) {
-    // 1., 2. Blocks a rocket may fly at: alive (a block marked dead this step
+    // Blocks a rocket may fly at: alive (a block marked dead this step
     // is gone before a rocket arrives), not the firing block, not a target yet.
     std::vector<const BlockStatus*> candidates;
     for (engine::BodySprite* block : blocks) {
@@ -119,7 +119,7 @@ bool GameScene::SetRocket(Vec2 missileCell) {
         });
         if (!targeted) candidates.push_back(status);
     }
-    // 3.
+    // One of them at random; with none there is no rocket.
     if (candidates.empty()) return false;
     std::shuffle(candidates.begin(), candidates.end(), engine::crt::RandEngine{});
     const BlockStatus& target = *candidates.front();
@@ -127,20 +127,20 @@ bool GameScene::SetRocket(Vec2 missileCell) {
     const Size footprint{cellSize.width * target.size.width, cellSize.height * target.size.height};
     const Vec2 centre = GetBlockPositionFromIndex(targetCell + Vec2{target.size.width / 2, target.size.height / 2});
 
-    // 4. The rocket's body starts at the target's centre, so that the joint
+    // The rocket's body starts at the target's centre, so that the joint
     // below pulls it there with no offset.
     auto* status = new RocketStatus{false, targetCell};
     b2Body* body = PhysicsUtil::AddMover(world.get(), centre.x / kPtm, centre.y / kPtm, true, false, status);
     PhysicsUtil::AddBox(body, cellSize.height / kPtm, cellSize.width / 2 / kPtm, BodyGroup::Rocket);
     PhysicsUtil::SetUnitMass(body);
 
-    // 5.
+    // The mark on the target block, which the rocket's arrival hits.
     b2Body* mark = StaticBody(world.get(), GetBlockPositionFromIndex(targetCell),
                               new RocketTargetStatus{false, targetCell, Vec2{}});
     PhysicsUtil::AddCornerBox(mark, footprint.width / kPtm, footprint.height / kPtm, BodyGroup::RocketTarget);
     rocketTargets.push_back(mark);
 
-    // 6.
+    // A motor joint pulls the rocket toward a static anchor at the target's centre.
     b2Body* anchor = StaticBody(world.get(), centre, nullptr);
     b2MotorJointDef joint;
     joint.Initialize(anchor, body);
@@ -148,7 +148,7 @@ bool GameScene::SetRocket(Vec2 missileCell) {
     joint.maxTorque = kRocketPull;
     world->CreateJoint(&joint);
 
-    // 7. Placing the sprite moves the rocket to the firing block.
+    // Placing the sprite moves the rocket to the firing block.
     engine::BodySprite* rocket = engine::BodySprite::createFromFrame("block_missle2.webp");
     rocket->setContentSize({2 * cellSize.height, cellSize.width});
     addChild(rocket, 3);
@@ -156,10 +156,23 @@ bool GameScene::SetRocket(Vec2 missileCell) {
     rocket->setPosition(GetBlockPositionFromIndex(missileCell) + Vec2{cellSize.width / 2, cellSize.height / 2});
     rockets.push_back(rocket);
 
-    // 8.
+    // Launched straight up.
     body->SetLinearVelocity(b2Vec2(0, MetaInfo::GetInstance()->rocketSpeed));
     AudioManager::GetInstance()->playEffect("snd26");
     return true;
+}
+
+void GameScene::RemoveRocket(engine::BodySprite* rocket) {
+    if (!rocket) return;
+    // The joint goes first, and the anchor with it, or the anchor would stay in the world.
+    if (b2Body* body = rocket->body()) {
+        while (b2JointEdge* edge = body->GetJointList()) {
+            b2Body* anchor = edge->other;
+            world->DestroyJoint(edge->joint);
+            if (anchor != body) DestroyBodyAndRecord(anchor);
+        }
+    }
+    RemoveBodySprite(rocket);
 }
 
 // ---- The auto wall ---------------------------------------------------------------------
@@ -170,7 +183,7 @@ bool GameScene::SetAutoWall() {
     const float fieldWidth = meta->fieldSize.width;
     const Size size{fieldWidth, meta->paddleSize.height / 2};
 
-    // 1.
+    // The wall's body and sprite at the field's bottom, with its skin.
     b2Body* body = StaticBody(world.get(), {fieldWidth / 2, 0}, nullptr);
     b2PolygonShape box;
     box.SetAsBox(size.width / 2 / kPtm, size.height / 2 / kPtm);
@@ -190,23 +203,23 @@ bool GameScene::SetAutoWall() {
     });
     wall->addChild(skin, 1, kWallSkinTag);
 
-    // 2. The wall takes the paddle's place.
+    // The wall takes the paddle's place.
     if (player) {
         player->setVisible(false);
         player->body()->SetEnabled(false);
     }
 
-    // 3. Up to just under the lowest block or boss.
+    // Up to just under the lowest block or boss.
     float top = meta->fieldSize.height;
     for (engine::BodySprite* block : blocks) top = std::min(top, block->getPositionY());
     for (engine::BodySprite* boss : bosses) top = std::min(top, boss->getPositionY() - boss->getContentSize().height / 2);
     top -= 4 * meta->ballRadius;
 
-    // 4.
+    // The auto wall's clock (points count twice while it runs).
     const float duration = meta->autoWallDuration;
     autoWallTimer = duration;
 
-    // 5.
+    // Up, a stand, the paddle back, down; then the wall goes and the menu opens.
     AudioManager::GetInstance()->playEffect("snd24");
     wall->runAction(engine::Sequence::create(
         engine::MoveTo::create(duration / 10, Vec2{fieldWidth / 2, top}),
@@ -257,7 +270,7 @@ bool GameScene::SetSideShot() {
     shape.Set(hexagon, 6);
 
     for (int g = 0; g < 2; ++g) {
-        // 1.
+        // The gun: a static hexagon with its skin, invisible at first.
         b2Body* body = StaticBody(world.get(), meta->sideGunPositions[g], nullptr);
         body->SetGravityScale(0);
         AddWallFixture(body, shape);
@@ -274,7 +287,7 @@ bool GameScene::SetSideShot() {
         gun->setBody(body);
         gun->setPosition(meta->sideGunPositions[g]);
 
-        // 2.
+        // Fade in, a twin volley at each interval, fade out, then both guns go.
         std::vector<engine::Action*> steps;
         steps.push_back(engine::FadeIn::create(fade));
         steps.push_back(engine::Call::create([skin] { skin->setTimeScale(1); }));
@@ -290,10 +303,9 @@ bool GameScene::SetSideShot() {
         steps.push_back(engine::Call::create([this] { RemoveSideGuns(); }));
         gun->runAction(engine::Sequence::create(steps));
 
-        // 3.
+        // Meanwhile it sweeps to the other gun's place.
         gun->runAction(engine::MoveTo::create(meta->sideShotSweepTime, meta->sideGunPositions[1 - g]));
 
-        // 4.
         sideGuns.push_back(gun);
     }
     return true;
@@ -325,20 +337,20 @@ bool GameScene::SetForceShot() {
     // A shot is charging.
     if (gauge->runningActionCount() > 0) return false;
 
-    // 1.
+    // The guide, the gauge and the count show; the gauge starts empty.
     guide->setVisible(true);
     gauge->setVisible(true);
     count->setVisible(true);
     gauge->setPercentage(0);
 
-    // 2.
+    // A beep at each third of the charge.
     const float charge = meta->forceShotChargeTime;
     auto beep = [] { AudioManager::GetInstance()->playEffect("snd29"); };
     gauge->runAction(engine::Sequence::create(engine::Call::create(beep), engine::Delay::create(charge / 3),
                                               engine::Call::create(beep), engine::Delay::create(charge / 3),
                                               engine::Call::create(beep), engine::Delay::create(charge / 3)));
 
-    // 3. The drill bullet starts at the field's bottom under the paddle.
+    // Charged: the drill bullet starts at the field's bottom under the paddle.
     gauge->runAction(engine::Sequence::create(
         engine::ProgressTo::create(charge, 100), engine::Call::create([this, guide, gauge, count] {
             if (player) SetBullet(Vec2{player->getPositionX(), 0}, false, true, 1, true);
@@ -347,7 +359,7 @@ bool GameScene::SetForceShot() {
             count->setVisible(false);
         })));
 
-    // 4.
+    // The count shows 3, 2, 1 over the charge.
     std::vector<engine::RefPtr<engine::Ref>> frames;
     for (int n = 3; n >= 1; --n) {
         char name[32];

@@ -12,6 +12,7 @@
 #include "core/MetaInfo.h"
 #include "gameplay/AimAngle.h"
 #include "gameplay/BlockStatus.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/GameTypes.h"
 #include "gameplay/ItemStatus.h"
@@ -25,19 +26,14 @@ enum class Decision { None, PassThrough, Bounce };
 
 BodyGroup GroupOf(const b2Fixture* fixture) { return PhysicsUtil::GroupOf(fixture); }
 
-template <class T>
-T* RecordOf(b2Fixture* fixture) {
-    return reinterpret_cast<T*>(fixture->GetBody()->GetUserData().pointer);
-}
-
 void MarkTouch(BallStatus* ball, bool charged) {
     ball->comboReset = true;
     ball->isCharged = charged;
 }
 
 Decision BallBlock(b2Contact* contact, b2Fixture* ballFixture, b2Fixture* blockFixture) {
-    auto* ball = RecordOf<BallStatus>(ballFixture);
-    auto* block = RecordOf<BlockStatus>(blockFixture);
+    auto* ball = BodyRecord<BallStatus>(ballFixture->GetBody());
+    auto* block = BodyRecord<BlockStatus>(blockFixture->GetBody());
     if (!ball || !block) return Decision::None;
 
     block->pendingDamage = ball->power;
@@ -72,7 +68,7 @@ Decision BallBlock(b2Contact* contact, b2Fixture* ballFixture, b2Fixture* blockF
 }
 
 Decision BallPaddle(b2Fixture* ballFixture, b2Fixture* paddleFixture) {
-    auto* ball = RecordOf<BallStatus>(ballFixture);
+    auto* ball = BodyRecord<BallStatus>(ballFixture->GetBody());
     b2Body* paddleBody = paddleFixture->GetBody();
     b2Body* ballBody = ballFixture->GetBody();
     if (!ball || paddleFixture->GetShape()->GetType() != b2Shape::e_polygon) return Decision::Bounce;
@@ -96,7 +92,7 @@ Decision BallPaddle(b2Fixture* ballFixture, b2Fixture* paddleFixture) {
     ballBody->SetLinearVelocity(b2Vec2(std::cos(angle) * speed, std::sin(angle) * speed));
     const Decision decision = v.y >= 0 ? Decision::PassThrough : Decision::Bounce;
 
-    auto* player = reinterpret_cast<PlayerStatus*>(paddleBody->GetUserData().pointer);
+    auto* player = BodyRecord<PlayerStatus>(paddleBody);
     if (player && player->isMagnet) {
         AudioManager::GetInstance()->playEffect("snd26");
         ball->holdTime = MetaInfo::GetInstance()->magnetHoldTime;
@@ -108,7 +104,7 @@ Decision BallPaddle(b2Fixture* ballFixture, b2Fixture* paddleFixture) {
 }
 
 Decision BallRule(b2Contact* contact, b2Fixture* mover, b2Fixture* other) {
-    auto* ball = RecordOf<BallStatus>(mover);
+    auto* ball = BodyRecord<BallStatus>(mover->GetBody());
     switch (GroupOf(other)) {
         case BodyGroup::Block:
             return BallBlock(contact, mover, other);
@@ -118,7 +114,7 @@ Decision BallRule(b2Contact* contact, b2Fixture* mover, b2Fixture* other) {
             if (ball) ball->isLost = true;
             return Decision::PassThrough;
         case BodyGroup::Obstacle: {
-            auto* enemy = RecordOf<EnemyStatus>(other);
+            auto* enemy = BodyRecord<EnemyStatus>(other->GetBody());
             if (!ball) return Decision::Bounce;
             if (enemy) {
                 enemy->isDead = true;
@@ -128,7 +124,7 @@ Decision BallRule(b2Contact* contact, b2Fixture* mover, b2Fixture* other) {
             return ball->isPenetrate ? Decision::PassThrough : Decision::Bounce;
         }
         case BodyGroup::Boss: {
-            auto* boss = RecordOf<BossStatus>(other);
+            auto* boss = BodyRecord<BossStatus>(other->GetBody());
             if (!ball) return Decision::Bounce;
             if (boss) {
                 boss->pendingDamage = ball->power;
@@ -156,11 +152,11 @@ Decision BallRule(b2Contact* contact, b2Fixture* mover, b2Fixture* other) {
 }
 
 Decision BulletRule(b2Fixture* mover, b2Fixture* other) {
-    auto* bullet = RecordOf<BulletStatus>(mover);
+    auto* bullet = BodyRecord<BulletStatus>(mover->GetBody());
     if (!bullet) return Decision::None;
     switch (GroupOf(other)) {
         case BodyGroup::Block: {
-            auto* block = RecordOf<BlockStatus>(other);
+            auto* block = BodyRecord<BlockStatus>(other->GetBody());
             if (!block) return Decision::None;
             const b2Vec2 v = mover->GetBody()->GetLinearVelocity();
             block->pendingDamage = bullet->damage;
@@ -179,7 +175,7 @@ Decision BulletRule(b2Fixture* mover, b2Fixture* other) {
             return decision;
         }
         case BodyGroup::Obstacle: {
-            if (auto* enemy = RecordOf<EnemyStatus>(other)) {
+            if (auto* enemy = BodyRecord<EnemyStatus>(other->GetBody())) {
                 enemy->isDead = true;
                 if (bullet->isSpecial) enemy->scoreValue *= 2;
             }
@@ -190,7 +186,7 @@ Decision BulletRule(b2Fixture* mover, b2Fixture* other) {
             bullet->isSpent = true;
             return Decision::Bounce;
         case BodyGroup::Boss: {
-            if (auto* boss = RecordOf<BossStatus>(other)) {
+            if (auto* boss = BodyRecord<BossStatus>(other->GetBody())) {
                 boss->pendingDamage = 1;
                 if (bullet->isSpecial) boss->scoreValue *= 2;
             }
@@ -203,7 +199,7 @@ Decision BulletRule(b2Fixture* mover, b2Fixture* other) {
 }
 
 Decision ItemRule(b2Fixture* mover, b2Fixture* other) {
-    auto* item = RecordOf<ItemStatus>(mover);
+    auto* item = BodyRecord<ItemStatus>(mover->GetBody());
     if (!item) return Decision::None;
     switch (GroupOf(other)) {
         case BodyGroup::Paddle:
@@ -221,8 +217,8 @@ Decision ItemRule(b2Fixture* mover, b2Fixture* other) {
 
 Decision RocketRule(b2Fixture* mover, b2Fixture* other) {
     if (GroupOf(other) != BodyGroup::RocketTarget) return Decision::None;
-    auto* rocket = RecordOf<RocketStatus>(mover);
-    auto* target = RecordOf<RocketTargetStatus>(other);
+    auto* rocket = BodyRecord<RocketStatus>(mover->GetBody());
+    auto* target = BodyRecord<RocketTargetStatus>(other->GetBody());
     if (rocket && target && rocket->targetCell == target->cell) {
         const b2Vec2 v = mover->GetBody()->GetLinearVelocity();
         rocket->isExploded = true;
@@ -269,7 +265,7 @@ void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
         return;
     }
     b2Fixture* ball = GroupOf(b) == BodyGroup::Ball ? b : GroupOf(a) == BodyGroup::Ball ? a : nullptr;
-    if (auto* status = ball ? RecordOf<BallStatus>(ball) : nullptr) {
+    if (auto* status = ball ? BodyRecord<BallStatus>(ball->GetBody()) : nullptr) {
         b2WorldManifold world;
         contact->GetWorldManifold(&world);
         status->impactPoint = world.points[0];
@@ -282,6 +278,6 @@ void MyContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse*) {
     b2Fixture* b = contact->GetFixtureB();
     for (auto [mover, other] : {std::pair{b, a}, std::pair{a, b}}) {
         if (GroupOf(mover) != BodyGroup::Ball || GroupOf(other) == BodyGroup::Frame) continue;
-        if (auto* ball = RecordOf<BallStatus>(mover)) ball->reviseAngle = true;
+        if (auto* ball = BodyRecord<BallStatus>(mover->GetBody())) ball->reviseAngle = true;
     }
 }

@@ -301,14 +301,17 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
     EXPECT_EQ(HostCalls(85), 1);
 }
 
+// The mode buttons that start a play, by their frame in language index 0.
+struct ModeButton {
+    const char* frame;
+    GameMode mode;
+};
+const ModeButton kModeButtons[] = {{"mode_infinity_kr.webp", GameMode::Infinity},
+                                   {"mode_minigame_kr.webp", GameMode::MiniGame},
+                                   {"mode_time_kr.webp", GameMode::Time}};
+
 TEST_F(MainMenu, ModeButtonsStartTheirPlayOnce) {
-    const struct {
-        const char* frame;
-        GameMode mode;
-    } cases[] = {{"mode_infinity_kr.webp", GameMode::Infinity},
-                 {"mode_minigame_kr.webp", GameMode::MiniGame},
-                 {"mode_time_kr.webp", GameMode::Time}};
-    for (const auto& c : cases) {
+    for (const ModeButton& c : kModeButtons) {
         MainScene* menu = OpenMenu();
         ASSERT_NE(menu, nullptr);
         engine::Button* button = FindButton(menu, c.frame);
@@ -320,6 +323,26 @@ TEST_F(MainMenu, ModeButtonsStartTheirPlayOnce) {
         menu->OnClick_Btn(nullptr, ButtonKind::Time);
         SettleFade();
         EXPECT_EQ(Running<GameScene>(), play);
+    }
+}
+
+TEST_F(MainMenu, TwoTapsOnAModeButtonInOneFrameBuildOnePlay) {
+    for (const ModeButton& c : kModeButtons) {
+        MainScene* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        const Vec2 at = Centre(FindButton(menu, c.frame));
+        const int banners = HostCalls(82);
+        // Both taps reach the button in the same frame's input step.
+        for (int tap = 0; tap < 2; ++tap) {
+            harness->touchDown(at.x, at.y);
+            harness->touchUp(at.x, at.y);
+        }
+        Step();
+        // Only the play that is shown asked the host for its banner.
+        EXPECT_EQ(HostCalls(82) - banners, 1) << c.frame;
+        SettleFade();
+        ASSERT_NE(Running<GameScene>(), nullptr) << c.frame;
+        EXPECT_EQ(Running<GameScene>()->gameMode, c.mode);
     }
 }
 

@@ -279,6 +279,26 @@ TEST_F(Flow, TheEndlessModeAddsTheNextReadableMapAndNeverWinsWithoutOne) {
     EXPECT_EQ(Manager()->GetScore(0), 1);
 }
 
+TEST_F(Flow, ALongEndlessPlayKeepsOnlyItsLastStepsInTheLog) {
+    for (int n = 1; n <= 30; ++n) WriteOpenMap(MapType::Normal, n);
+    GameScene* play = Start(GameMode::Infinity, 0);
+    ASSERT_TRUE(play);
+    // Items lost on the floor, as an endless play has them for hours.
+    auto lose = [&](int times) {
+        for (int k = 0; k < times; ++k) play->RunGameAction(GameAction::ItemEffect, 0);
+    };
+    lose(20000);
+    const size_t kept = play->gameActionLog.size();
+    EXPECT_LT(kept, 20000u);
+    lose(20000);
+    EXPECT_EQ(play->gameActionLog.size(), kept);
+    // The newest step is the last one kept.
+    play->RunGameAction(GameAction::ItemEffect, 13);  // past the falling kinds: only a sound
+    EXPECT_EQ(play->gameActionLog.size(), kept);
+    EXPECT_EQ(play->gameActionLog.back(), std::make_pair(GameAction::ItemEffect, 13));
+    EXPECT_EQ(play->playState, PlayState::Playing);
+}
+
 TEST_F(Flow, TheTimeAttackEndsAtSixtySecondsOnce) {
     WriteOpenMap(MapType::Normal, 1);
     Manager()->normalMapCount = 1;

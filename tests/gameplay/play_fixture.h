@@ -35,6 +35,7 @@
 #include "engine/ui/button.h"
 #include "frontend/MainScene.h"
 #include "gameplay/BlockStatus.h"
+#include "gameplay/BodyRecord.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 #include "gameplay/PlayerStatus.h"
@@ -231,8 +232,7 @@ protected:
     static b2Body* BodyOf(engine::BodySprite* sprite) { return sprite ? sprite->body() : nullptr; }
     template <class T>
     static T* RecordOf(engine::BodySprite* sprite) {
-        b2Body* body = BodyOf(sprite);
-        return body ? reinterpret_cast<T*>(body->GetUserData().pointer) : nullptr;
+        return BodyRecord<T>(sprite);
     }
     static BallStatus* Ball(GameScene* play, size_t i = 0) {
         return i < play->balls.size() ? RecordOf<BallStatus>(play->balls[i]) : nullptr;
