@@ -5,7 +5,9 @@
 // frame budget is used, or, for a play (--mode, --stage, --autoplay), until
 // its result (and, piloted, until the result board has led back to the main
 // menu). --screenshot writes the last frame drawn as a PNG (drawn
-// offscreen when there is no window).
+// offscreen when there is no window). Without a display and without any of
+// --headless, --frames, --autoplay or --screenshot nobody could use the run:
+// it says so and exits 2.
 
 #include <cstdio>
 #include <memory>
@@ -128,6 +130,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const DesktopOptions& options = parsed.options;
+    // Without a window, a run that was not asked to run headless, to stop, to
+    // be piloted or to leave a screenshot would run headless for ever with
+    // nobody able to do anything in it.
+    if (!engine::displayAvailable() && !usableWithoutWindow(options)) {
+        std::fprintf(stderr,
+                     "pellastra: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set), so "
+                     "there is nothing to play here; to watch a play without a window, run with "
+                     "--headless --autoplay\n");
+        return 2;
+    }
     engine::FileUtils::setResourceRoot(options.assets);
     if (!engine::FileUtils::setWritablePath(options.writable)) {
         std::fprintf(stderr, "pellastra: cannot write to the folder %s\n", engine::FileUtils::writablePath().c_str());

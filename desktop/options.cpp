@@ -121,13 +121,19 @@ const OptionRule kOptions[] = {
 
 }  // namespace
 
+bool usableWithoutWindow(const DesktopOptions& options) {
+    return options.headless || options.frames >= 0 || options.autoplay || !options.screenshot.empty();
+}
+
 const char* optionsUsage() {
     return "usage: pellastra [--headless] [--frames N] [--screenshot FILE] [--assets DIR]\n"
            "                 [--writable DIR] [--levels DIR] [--mode M] [--stage S] [--autoplay]\n"
            "       pellastra-editor [--headless] [--frames N] [--screenshot FILE] [--assets DIR]\n"
            "                 [--writable DIR] [--levels DIR]\n"
            "  --headless      no window; frames run as fast as they can (also what\n"
-           "                  happens, with a note, when there is no display)\n"
+           "                  happens, with a note, when there is no display and\n"
+           "                  --frames, --autoplay or --screenshot is given; with\n"
+           "                  none of them the game exits 2 there)\n"
            "  --frames N      stop after N frames (default: until the app ends or the\n"
            "                  window is closed; 200000 for a play without a window)\n"
            "  --screenshot F  write the last frame drawn as a PNG to F (without a\n"

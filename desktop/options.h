@@ -33,5 +33,9 @@ struct ParsedOptions {
 // value as the next argument or after "=" ("--frames 3", "--frames=3").
 ParsedOptions parseOptions(int argc, const char* const* argv, DesktopOptions defaults);
 
+// Whether a run without a window can be of use: --headless, --frames,
+// --autoplay or --screenshot was given.
+bool usableWithoutWindow(const DesktopOptions& options);
+
 // One line per option, for error messages.
 const char* optionsUsage();

@@ -26,6 +26,27 @@ const engine::Size kTextView(694, 514);
 constexpr float kTextSize = 20.f;
 constexpr uint8_t kDimmed = 100;
 
+// A scrolling text that shows whole lines only: a label that the view's top
+// or bottom edge would cut through is hidden until it is scrolled wholly
+// into view, at rest and while the finger drags.
+class WholeLineView : public engine::ScrollView {
+public:
+    static WholeLineView* create(const engine::Size& viewSize, engine::Node* text) {
+        return engine::createRef<WholeLineView>(viewSize, text);
+    }
+
+protected:
+    void offsetChanged() override {
+        // A hair of slack for the sums of label heights.
+        constexpr float kSlack = 0.01f;
+        const float base = offset().y, top = viewSize().height;
+        for (engine::Node* line : container()->getChildren()) {
+            const engine::Rect box = line->boundingBox();
+            line->setVisible(base + box.minY() >= -kSlack && base + box.maxY() <= top + kSlack);
+        }
+    }
+};
+
 }  // namespace
 
 AgreeScene::AgreeScene() : termsDictionary(engine::Dictionary::createFromFile(kTermsFile)) {
@@ -101,7 +122,7 @@ engine::Label* AgreeScene::BuildText(engine::Node* panel, const char* format, in
         text->addChild(label);
         last = label;
     }
-    engine::ScrollView* view = engine::ScrollView::create(kTextView, text);
+    engine::ScrollView* view = WholeLineView::create(kTextView, text);
     if (!view) return last;
     view->setDirection(engine::ScrollView::Direction::Vertical);
     view->setContentSize({kTextView.width, std::max(kTextView.height, y)});

@@ -1,5 +1,6 @@
 // The front end's scenes drawn by the GL renderer with the generated art, on
-// the player's road: the terms scene, the consent popup (a player in France),
+// the player's road: the terms scene (its texts inside their frames, in
+// whole lines), the consent popup (a player in France),
 // the logo, the day's attendance card and the main menu with its stage list,
 // whose buttons are cut off at the list's edges. Pixels are read back at known points.
 //
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,11 +20,15 @@
 #include "engine/desktop/gl_surface.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/recording_host_channel.h"
+#include "engine/nodes/image.h"
+#include "engine/nodes/label.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/render/png_file.h"
 #include "engine/render/render_queue.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/nine_slice_sprite.h"
+#include "engine/ui/scroll_view.h"
 #include "frontend/AgreeScene.h"
 #include "frontend/EveryDayEventPopup.h"
 #include "frontend/GdprManager.h"
@@ -172,6 +178,89 @@ TEST_F(FrontScreens, EachSceneOfTheRoadShowsWhereItBelongs) {
     EXPECT_TRUE(differs(At(withList, stage1), At(bare, stage1)));  // the button at rest
     EXPECT_TRUE(differs(At(cut, {106, 178 + 20}), At(bare, {106, 178 + 20})));  // above the edge
     EXPECT_FALSE(differs(At(cut, {106, 178 - 12}), At(bare, {106, 178 - 12})));  // under it: nothing
+}
+
+// The terms texts as drawn: each scrolling view lies inside the plain inner
+// area of its frame with room around it, and shows whole lines only, at rest
+// and scrolled: a line the view's edge would cut is not drawn, so the view's
+// lowest rows hold no ink.
+TEST_F(FrontScreens, TheTermsTextsSitInsideTheirFramesAndShowWholeLines) {
+    ASSERT_TRUE(harness->launch());
+    AgreeScene* terms = Settle<AgreeScene>();
+    ASSERT_NE(terms, nullptr);
+    engine::Image frame;
+    ASSERT_TRUE(frame.load("res/agree/popup.png", engine::Image::Keep::Pixels));
+    auto framePixel = [&](int x, int row) {
+        const uint8_t* c = &frame.pixels()[(static_cast<size_t>(row) * frame.width() + x) * 4];
+        return Color4B{c[0], c[1], c[2], c[3]};
+    };
+    const Color4B innerFill = framePixel(frame.width() / 2, frame.height() / 2);
+    constexpr float kRoom = 3;  // design pixels of plain frame around the text
+
+    std::vector<engine::ScrollView*> views;
+    for (engine::Node* child : terms->getChildren()) {
+        auto* panel = dynamic_cast<engine::NineSliceSprite*>(child);
+        if (!panel) continue;
+        engine::ScrollView* view = nullptr;
+        for (engine::Node* inner : panel->getChildren())
+            if (!view) view = dynamic_cast<engine::ScrollView*>(inner);
+        ASSERT_NE(view, nullptr);
+        views.push_back(view);
+        // Every point of the text area and the room around it shows the
+        // frame's inner fill, wherever the slices put the image.
+        const engine::Rect area(view->getPosition() - Vec2(kRoom, kRoom),
+                                engine::Size(view->viewSize().width + 2 * kRoom, view->viewSize().height + 2 * kRoom));
+        int off = 0;
+        for (const engine::NineSliceSprite::Slice& slice : panel->slices()) {
+            if (!(slice.node.size.width > 0) || !(slice.node.size.height > 0)) continue;
+            for (float y = std::floor(slice.node.minY()) + 0.5f; y < slice.node.maxY(); ++y)
+                for (float x = std::floor(slice.node.minX()) + 0.5f; x < slice.node.maxX(); ++x) {
+                    if (!area.containsPoint({x, y})) continue;
+                    const float u = slice.image.minX() + (x - slice.node.minX()) * slice.image.size.width /
+                                                              slice.node.size.width;
+                    const float v = slice.image.minY() + (y - slice.node.minY()) * slice.image.size.height /
+                                                              slice.node.size.height;
+                    const int row = frame.height() - 1 - static_cast<int>(v);
+                    off += !Near(framePixel(static_cast<int>(u), row), innerFill, 2);
+                }
+        }
+        EXPECT_EQ(off, 0) << "points of the text area and its room off the frame's inner area";
+    }
+    ASSERT_EQ(views.size(), 2u);
+
+    // A label is drawn exactly when it lies wholly inside its view.
+    auto wholeLinesOnly = [&](const char* when) {
+        for (engine::ScrollView* view : views) {
+            int shown = 0;
+            for (engine::Node* line : view->container()->getChildren()) {
+                if (!dynamic_cast<engine::Label*>(line)) continue;
+                const engine::Rect box = line->boundingBox();
+                const float bottom = view->offset().y + box.minY(), top = view->offset().y + box.maxY();
+                const bool whole = bottom >= -0.01f && top <= view->viewSize().height + 0.01f;
+                EXPECT_EQ(line->isVisible(), whole) << when << ": a line from " << bottom << " to " << top;
+                shown += line->isVisible();
+            }
+            EXPECT_GT(shown, 10) << when;
+        }
+        // The terms view's lowest rows, across its width, show no ink.
+        const std::vector<uint8_t> shot = Draw("terms-whole-lines");
+        const Vec2 corner = views[0]->toWorldSpace(Vec2::ZERO);
+        int ink = 0;
+        for (float y = corner.y + 1; y < corner.y + 4; y += 2)
+            for (float x = corner.x; x < corner.x + views[0]->viewSize().width; x += 2) {
+                const Color4B c = At(shot, {x, y});
+                ink += c.r + c.g + c.b < 3 * 128;
+            }
+        EXPECT_EQ(ink, 0) << when;
+    };
+    wholeLinesOnly("at rest");
+    // Scrolled part of a line down, and back to the top.
+    views[0]->setOffset(views[0]->minOffset() + Vec2(0, 37.3f));
+    harness->step();
+    wholeLinesOnly("scrolled");
+    views[0]->setOffset(views[0]->minOffset());
+    harness->step();
+    wholeLinesOnly("back at the top");
 }
 
 }  // namespace

@@ -295,6 +295,29 @@ TEST_F(DesktopExecutable, BadPlayOptionsExitWithStatusTwoAndSayWhy) {
     }
 }
 
+// Without a display, a run nobody could do anything in (none of --headless,
+// --frames, --autoplay and --screenshot) says so and exits 2 before the game
+// starts, naming the headless pilot; with any of them it still runs.
+TEST_F(DesktopExecutable, WithoutADisplayARunNobodyCanUseExitsTwoAndNamesTheHeadlessPilot) {
+    // Such a run used to go on for ever: the timeout ends it then.
+    const std::string noDisplay = "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy";
+    const std::vector<std::string> useless[] = {{}, {"--stage", "3"}, {"--mode", "infinity"}};
+    for (const std::vector<std::string>& args : useless) {
+        const Outcome run = Start(args, noDisplay);
+        EXPECT_EQ(run.status, 2) << args.size() << ": " << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("pellastra: no display to open a window on"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--headless --autoplay"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir / "writable" / "UUID"));  // the game did not start
+    }
+    const std::vector<std::string> useful[] = {{"--headless", "--frames", "3"}, {"--frames", "3"}};
+    for (const std::vector<std::string>& args : useful) {
+        const Outcome run = Start(args, noDisplay);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE((run.out + run.err).find("scene: AgreeScene"), std::string::npos) << run.err;
+    }
+}
+
 // Width and height from a PNG file's header; zero when it is none.
 std::pair<int, int> PngSize(const fs::path& path) {
     const std::string bytes = ReadFile(path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,17 @@
 #include <set>
 #include <string>
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "core/FileManager.h"
+#include "core/MetaInfo.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/headless/harness.h"
+#include "engine/nodes/body_sprite.h"
 #include "engine/platform/file_utils.h"
+#include "engine/scene/application.h"
+#include "gameplay/GameScene.h"
 #include "tools/levelgen/level_set.h"
 
 namespace {
@@ -216,6 +224,62 @@ TEST_F(LevelSetTest, EveryFileReadsBackPlayable) {
     size_t count = 0;
     TreeHash(out / "mapData", &count);
     EXPECT_EQ(count, static_cast<size_t>(kNormalMapCount + 75 + BossMapCount() + kStageCount));
+}
+
+class QuietApp : public engine::Application {
+public:
+    bool onLaunch() override { return true; }
+};
+
+// A boss sways along its line from one side of the field to the other and
+// throws an obstacle up to half an obstacle plus half its own width from its
+// centre; the obstacle's box reaches its half diagonal further. No block of a
+// boss map, placed as the play places it, may lie within that reach.
+TEST_F(LevelSetTest, EveryBossMapKeepsItsBlocksOutOfTheBossThrows) {
+    const fs::path out = Generate("set");
+    engine::testing::HarnessOptions options;
+    options.resourceRoot = out.string();
+    options.writablePath = (base / "writable").string();
+    options.makeApplication = [] { return std::make_unique<QuietApp>(); };
+    engine::testing::Harness harness(options);
+    ASSERT_TRUE(harness.launch());
+    engine::RefPtr<GameScene> play(GameScene::create());
+    ASSERT_TRUE(play);
+
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    const engine::Size obstacle = meta->enemySize;
+    const float corner = std::hypot(obstacle.width / 2, obstacle.height / 2);
+    int blocks = 0;
+    for (int n = 1; n <= BossMapCount(); ++n) {
+        std::unique_ptr<MapFileData> map(files()->ReadMapFile(MapType::Boss, n));
+        ASSERT_TRUE(map) << n;
+        ASSERT_TRUE(map->BossKind >= 0 && map->BossKind <= 4) << n;
+        play->ClearObject(true);
+        const int wave = n - 1;
+        play->SetWaveData(wave, map.get(), 21, 0, 0);
+        play->waveIndex = wave;
+        play->SetWave(wave);
+        ASSERT_EQ(play->blocks.size(), map->blockValue.size()) << "B_" << n;
+
+        const engine::Size boss = meta->bossSizes[map->BossKind];
+        const float reach = obstacle.width / 2 + boss.width / 2 + corner;
+        const float line = meta->bossPosition.y;
+        const float left = boss.width / 2, right = meta->fieldSize.width - boss.width / 2;
+        for (engine::BodySprite* block : play->blocks) {
+            const auto* status = reinterpret_cast<const BlockStatus*>(block->body()->GetUserData().pointer);
+            ASSERT_TRUE(status);
+            const engine::Vec2 low = play->GetBlockPositionFromIndex(status->cell);
+            const engine::Vec2 high =
+                play->GetBlockPositionFromIndex(status->cell + engine::Vec2(status->size.width, status->size.height));
+            // The block's nearest point to the boss's line.
+            const float dx = std::max({low.x - right, left - high.x, 0.f});
+            const float dy = std::max({low.y - line, line - high.y, 0.f});
+            EXPECT_GT(std::hypot(dx, dy), reach)
+                << "B_" << n << " block at (" << status->cell.x << ", " << status->cell.y << ")";
+            ++blocks;
+        }
+    }
+    EXPECT_GT(blocks, BossMapCount() * 10);  // the maps still hold blocks to break
 }
 
 TEST_F(LevelSetTest, FirstStageIsOneSmallWaveOfFragileBlocks) {

@@ -1,6 +1,7 @@
 #include "tools/levelgen/level_set.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,10 +18,6 @@ namespace {
 
 constexpr int kFirstBossStage = 20;
 constexpr int kBossStageStep = 10;
-// The boss hangs at y 820 of the field; the biggest one reaches down to 680.
-// The board starts at y 306, so blocks of a boss map stay below 374 pixels.
-constexpr int kBossClearance = 374;
-constexpr int kBoardPixels = 720;
 // The stage at which each obstacle kind 0..4 starts to appear: all of them
 // within the first two hundred stages.
 constexpr int kObstacleFirstStage[5] = {10, 40, 80, 120, 160};
@@ -122,6 +119,24 @@ private:
     std::vector<int> owner_;  // index into blocks_ of the block covering each cell
     std::vector<Block> blocks_;
 };
+
+// The rows of a boss map's grid that lie wholly clear of the obstacles the
+// boss throws. The boss sways along its line from one side of the field to
+// the other and throws an obstacle up to half an obstacle plus half its own
+// width from its centre, anywhere along that line; the thrown obstacle's box
+// reaches its half diagonal further. A block that this reaches would hold the
+// obstacle inside it, so every block's top stays below all of it.
+int RowsClearOfThrows(int bossKind, int side) {
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    const engine::Size obstacle = meta->enemySize;
+    const float reach = obstacle.width / 2 + meta->bossSizes[bossKind].width / 2 +
+                        std::hypot(obstacle.width / 2, obstacle.height / 2);
+    const float clear = meta->bossPosition.y - reach - meta->boardOrigin.y;
+    const float cell = meta->boardSize.height / static_cast<float>(side);
+    int rows = 0;
+    while (static_cast<float>(rows + 1) * cell < clear) ++rows;
+    return rows;
+}
 
 // ---- normal maps ---------------------------------------------------------
 
@@ -527,15 +542,18 @@ void MakeGoldMap(int number, MapFileData& map) {
 }
 
 // Boss map k belongs to stage 20 + 10 (k − 1): a boss whose hit points grow
-// with the stage and, below it, a loose layer of blocks.
+// with the stage and, below it, a loose layer of blocks out of its throws' reach.
 void MakeBossMap(int number, MapFileData& map) {
     Dice dice('B', number);
     const int stage = kFirstBossStage + (number - 1) * kBossStageStep;
+    // The first five bosses (stages 20 to 60) are the five kinds in turn,
+    // the biggest first; then smaller ones come in as the stages go on.
+    const int bossKind = number <= 5 ? number - 1 : dice.Range(0, std::min(4, 1 + number / 60));
     const int equivalent = CentreMap(stage);
     Layout layout(equivalent <= 120 ? 0 : equivalent <= 330 ? 1 : 2);
     const int side = layout.Side();
     const int mid = layout.MidSlot();
-    Band band{side * 20 / 100, kBossClearance * side / kBoardPixels - 1};
+    Band band{side * 20 / 100, RowsClearOfThrows(bossKind, side) - 1};
     const int hpMax = std::min(4, 1 + stage / 800);
     const int density = dice.Range(40, 65);
     for (int row = band.lo; row <= band.hi; ++row)
@@ -552,9 +570,6 @@ void MakeBossMap(int number, MapFileData& map) {
         layout.Store(check, 0, 0);
         if (!CountedBlocksReachable(check)) layout = plain;
     }
-    // The first five bosses (stages 20 to 60) are the five kinds in turn,
-    // the biggest first; then smaller ones come in as the stages go on.
-    const int bossKind = number <= 5 ? number - 1 : dice.Range(0, std::min(4, 1 + number / 60));
     const int bossHp = 10 + stage * 40 / kStageCount + dice.Range(0, 4);
     layout.Store(map, bossKind, bossHp);
 }
