@@ -1,8 +1,10 @@
 #include "core/FileManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -11,6 +13,7 @@
 #include "core/MyUtil.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/regular_file.h"
 
 using engine::Bytes;
 using engine::FileUtils;
@@ -26,8 +29,15 @@ const char* const kTextTable = "GameData/text.json";
 constexpr size_t kUserFileLimit = 65535;
 constexpr size_t kHardFileLimit = 65536;
 constexpr size_t kTextTableLimit = 4 * 1024 * 1024;
+constexpr size_t kUUIDLineMax = 99;
 // A map holds at most one block record per cell of the largest grid (26 x 26).
 constexpr size_t kMapRecordLimit = 26 * 26;
+// No level file comes near this: a map of a block on every cell of the
+// largest grid is 2,708 bytes (the largest generated one 1,592), a stage file
+// of five waves 52. A larger file is unreadable and is not read at all.
+constexpr uint64_t kLevelFileMaxBytes = 64 * 1024;
+// A record file that was there but gave no record is kept under its name + this.
+const char* const kSetAsideSuffix = ".unreadable";
 
 int signedByte(const Bytes& b, size_t at) { return static_cast<int8_t>(b[at]); }
 int unsigned16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
@@ -48,6 +58,51 @@ void put32(Bytes& b, int v) {
 }
 
 std::string writable(const char* name) { return FileUtils::writablePath() + name; }
+
+// At most the first `limit` bytes of a level file; false when it is missing,
+// no regular file, or larger than any level file is.
+bool ReadLevelFile(const std::string& name, size_t limit, Bytes& bytes) {
+    engine::RegularFile file(FileUtils::fullPath(name));
+    if (!file.isOpen()) return false;
+    if (file.size() > kLevelFileMaxBytes) {
+        engine::log("FileManager: %s is larger than %llu bytes; it is not read", name.c_str(),
+                    static_cast<unsigned long long>(kLevelFileMaxBytes));
+        return false;
+    }
+    return file.read(bytes, limit);
+}
+
+// The first `limit` bytes of a player's file as text; `there` tells whether
+// anything at all is under its name, read or not.
+std::string ReadPlayerFile(const std::string& path, size_t limit, bool* there) {
+    engine::RegularFile file(path);
+    *there = file.status() != engine::RegularFile::Status::Absent;
+    Bytes bytes;
+    if (file.isOpen() && !file.read(bytes, limit)) bytes.clear();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// After a read of the record file at `path`: remembers it in `unread` when
+// it was there but gave no record, so that the next save keeps it first.
+void NoteRecordRead(std::string& unread, const std::string& path, bool there, bool read) {
+    if (there && !read) unread = path;
+    else if (unread == path) unread.clear();
+}
+
+// Before a save replaces the record file at `path`: a file there that gave no
+// record when it was read is renamed beside it (over an earlier one), once.
+// When that fails the save goes on as before.
+void SetAsideUnread(std::string& unread, const std::string& path) {
+    if (unread != path) return;
+    unread.clear();
+    const std::string kept = path + kSetAsideSuffix;
+    if (std::rename(path.c_str(), kept.c_str()) == 0) {
+        engine::log("FileManager: %s could not be read; it is kept as %s", path.c_str(), kept.c_str());
+    } else if (errno != ENOENT) {
+        engine::log("FileManager: %s could not be read, nor kept as %s (%s); it is replaced", path.c_str(),
+                    kept.c_str(), std::strerror(errno));
+    }
+}
 
 // Integer members and elements are taken only when they hold a 32-bit integer.
 void takeInt(const rapidjson::Value& v, int* field) {
@@ -97,8 +152,8 @@ MapFileData* FileManager::ReadMapFile(int type, int number) { return ReadMapFile
 
 MapFileData* FileManager::ReadMapFile(std::string path) {
     // One record past the limit tells that the file holds more.
-    Bytes bytes = FileUtils::readData(path, 4 + 4 * (kMapRecordLimit + 1));
-    if (bytes.size() < 4) return nullptr;
+    Bytes bytes;
+    if (!ReadLevelFile(path, 4 + 4 * (kMapRecordLimit + 1), bytes) || bytes.size() < 4) return nullptr;
     if (bytes.size() >= 4 + 4 * (kMapRecordLimit + 1)) {
         engine::log("FileManager: %s holds more than %zu block records; the rest are skipped", path.c_str(),
                     kMapRecordLimit);
@@ -139,8 +194,8 @@ bool FileManager::WriteMapFile(std::string path, MapFileData* data) {
 StageFileData* FileManager::ReadStageFile(int number) { return ReadStageFile(StageFileName(number)); }
 
 StageFileData* FileManager::ReadStageFile(std::string path) {
-    Bytes bytes = FileUtils::readData(path);
-    if (bytes.size() < 12) return nullptr;
+    Bytes bytes;
+    if (!ReadLevelFile(path, kLevelFileMaxBytes, bytes) || bytes.size() < 12) return nullptr;
     auto* data = new StageFileData();
     data->Star1 = signed32(bytes, 0);
     data->Star2 = signed32(bytes, 4);
@@ -180,9 +235,13 @@ bool FileManager::WriteStageFile(std::string path, StageFileData* data) {
 
 UserInfo* FileManager::ReadUserFile() {
     // A missing file reads as no text, which is no JSON object either.
-    std::string text = FileUtils::readString(writable(kUserFile), kUserFileLimit);
+    const std::string path = writable(kUserFile);
+    bool there = false;
+    std::string text = ReadPlayerFile(path, kUserFileLimit, &there);
     rapidjson::Document doc;
-    if (!ParseJsonObject(doc, text)) return nullptr;
+    const bool read = ParseJsonObject(doc, text);
+    NoteRecordRead(unreadUserFile, path, there, read);
+    if (!read) return nullptr;
     return ParseUserFile_ToInfo(text);
 }
 
@@ -254,12 +313,20 @@ bool FileManager::WriteUserFile(UserInfo* info) {
     return WriteUserFile(ParseUserFile_ToStr(info));
 }
 
-bool FileManager::WriteUserFile(std::string text) { return FileUtils::writeString(writable(kUserFile), text); }
+bool FileManager::WriteUserFile(std::string text) {
+    const std::string path = writable(kUserFile);
+    SetAsideUnread(unreadUserFile, path);
+    return FileUtils::writeString(path, text);
+}
 
 HardwareInfo* FileManager::ReadHardFile() {
-    std::string text = FileUtils::readString(writable(kHardFile), kHardFileLimit);
+    const std::string path = writable(kHardFile);
+    bool there = false;
+    std::string text = ReadPlayerFile(path, kHardFileLimit, &there);
     rapidjson::Document doc;
-    if (!ParseJsonObject(doc, text)) return nullptr;
+    const bool read = ParseJsonObject(doc, text);
+    NoteRecordRead(unreadHardFile, path, there, read);
+    if (!read) return nullptr;
     auto* info = new HardwareInfo();
     takeBool(doc, "sound_bgm", &info->sound_bgm);
     takeBool(doc, "sound_eff", &info->sound_eff);
@@ -279,17 +346,17 @@ bool FileManager::WriteHardFile(HardwareInfo* info) {
     w.Key("push");
     w.Bool(info->push);
     w.EndObject();
-    return FileUtils::writeString(writable(kHardFile), std::string_view(buffer.GetString(), buffer.GetSize()));
+    const std::string path = writable(kHardFile);
+    SetAsideUnread(unreadHardFile, path);
+    return FileUtils::writeString(path, std::string_view(buffer.GetString(), buffer.GetSize()));
 }
 
 std::string FileManager::ReadUUID() {
-    std::FILE* file = std::fopen(writable(kUUIDFile).c_str(), "r");
-    if (!file) return "";
-    char line[100] = {};
-    std::string text;
-    if (std::fgets(line, sizeof line, file)) text = line;
-    std::fclose(file);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+    // The first line, at most 99 characters, up to a NUL as a C string; a
+    // file that is not a regular one reads as none.
+    std::string text = FileUtils::readString(writable(kUUIDFile), kUUIDLineMax);
+    const size_t end = text.find_first_of(std::string_view("\n\0", 2));
+    if (end != std::string::npos) text.resize(end);
     if (!text.empty() && text.back() == '\r') text.pop_back();
     return text;
 }

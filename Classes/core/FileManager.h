@@ -3,7 +3,8 @@
 // assets) and the player's files in the writable directory. Records handed
 // out are owned by the caller. Every write replaces its file whole through a
 // temporary file, so a failed write leaves the previous file intact; writes
-// report that failure with false.
+// report that failure with false. Only regular files are read: anything else
+// under a file's name reads as no file.
 
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ public:
     // "mapData/S_%05d".
     static std::string StageFileName(int number);
 
-    // Null when the file cannot be read or is shorter than its header.
+    // Null when the file cannot be read, is shorter than its header or is
+    // larger than any level file (64 KiB; such a file is not read).
     MapFileData* ReadMapFile(int type, int number);
     MapFileData* ReadMapFile(std::string path);
     bool WriteMapFile(int type, int number, MapFileData* data);
@@ -32,7 +34,10 @@ public:
     bool WriteStageFile(int number, StageFileData* data);
     bool WriteStageFile(std::string path, StageFileData* data);
 
-    // "userInfo.json": null when missing or not a JSON object.
+    // "userInfo.json": null when missing or not a JSON object. A file that is
+    // there but gives no record is kept as "userInfo.json.unreadable" (over an
+    // older one) by the next save, before that save replaces it; the same
+    // for "hardwareInfo.json".
     UserInfo* ReadUserFile();
     // Never null: the defaults, overwritten by the members found in the text.
     UserInfo* ParseUserFile_ToInfo(std::string text);
@@ -53,4 +58,10 @@ public:
     // The strings of one language of "GameData/text.json"; empty when the
     // table or the language is missing or malformed.
     std::vector<std::string> ReadText(std::string key);
+
+private:
+    // The full path of a record file that was there but gave no record at
+    // its last read; empty when there is none to keep.
+    std::string unreadUserFile;
+    std::string unreadHardFile;
 };

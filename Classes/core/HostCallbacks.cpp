@@ -2,7 +2,9 @@
 // arguments out of the Java values on the calling thread, whole (a string
 // keeps every byte, a message array its length), and hands the reaction to
 // NetworkManager on the engine's thread: at once when called there, else at
-// the start of the next frame, since the host may call from any thread.
+// the start of the next frame, since the host may call from any thread. What
+// waits for that frame is bounded (EngineThread), so each hand-over says how
+// many bytes it carries.
 
 #include <string>
 #include <utility>
@@ -22,10 +24,17 @@ NetworkManager* network() { return TemplateSingleton<NetworkManager>::GetInstanc
 // The text logged with the name of the callback it came through.
 void LogText(const char* callback, const std::string& text) { engine::log("%s : %s", callback, text.c_str()); }
 
+// Hands `act` over with the text it acts on, which it carries.
+template <class Act>
+void HandOverText(std::string text, Act act) {
+    const size_t bytes = text.size();
+    engine::EngineThread::run([text = std::move(text), act]() mutable { act(text); }, bytes);
+}
+
 }  // namespace
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppName(JNIEnv* env, jobject, jstring name) {
-    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, name)]() mutable {
+    HandOverText(JniHelper::toUTF8(env, name), [callback = __func__](std::string& text) {
         LogText(callback, text);
         network()->ReceiveAppName(std::move(text));
     });
@@ -33,7 +42,7 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppName(
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppVersion(JNIEnv* env, jobject,
                                                                                   jstring version) {
-    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, version)]() mutable {
+    HandOverText(JniHelper::toUTF8(env, version), [callback = __func__](std::string& text) {
         LogText(callback, text);
         network()->ReceiveAppVersion(std::move(text));
     });
@@ -41,7 +50,7 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppVersi
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayNation(JNIEnv* env, jobject,
                                                                                      jstring nation) {
-    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, nation)]() mutable {
+    HandOverText(JniHelper::toUTF8(env, nation), [callback = __func__](std::string& text) {
         LogText(callback, text);
         network()->ReceiveNation(std::move(text));
     });
@@ -57,21 +66,24 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneLangageC
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(JNIEnv* env, jobject,
                                                                                             jstring record) {
-    engine::EngineThread::run([text = JniHelper::toUTF8(env, record)] { network()->ReceiveDataLoad(text); });
+    HandOverText(JniHelper::toUTF8(env, record), [](std::string& text) { network()->ReceiveDataLoad(text); });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(JNIEnv* env, jobject,
                                                                                       jbyteArray message) {
+    auto bytes = JniHelper::copyBytes(env, message, NetworkManager::kMessageMinBytes);
+    const size_t size = bytes.size();
     engine::EngineThread::run(
-        [callback = __func__, bytes = JniHelper::copyBytes(env, message, NetworkManager::kMessageMinBytes)]() mutable {
+        [callback = __func__, bytes = std::move(bytes)]() mutable {
             engine::log("%s", callback);
             network()->ReceiveInterMsg(bytes.data(), bytes.size());
-        });
+        },
+        size);
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneInappList(JNIEnv* env, jobject,
                                                                                  jstring prices) {
-    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, prices)] {
+    HandOverText(JniHelper::toUTF8(env, prices), [callback = __func__](std::string& text) {
         LogText(callback, text);
         network()->ReceiveInappList(text);
     });
@@ -80,7 +92,7 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneInappLis
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayGameStart(JNIEnv* env, jobject,
                                                                                         jstring matchText,
                                                                                         jint mapNumber) {
-    engine::EngineThread::run([callback = __func__, text = JniHelper::toUTF8(env, matchText), mapNumber] {
+    HandOverText(JniHelper::toUTF8(env, matchText), [callback = __func__, mapNumber](std::string& text) {
         engine::log("%s : %s %d", callback, text.c_str(), static_cast<int>(mapNumber));
         network()->ReceiveStartMulti(text, mapNumber);
     });

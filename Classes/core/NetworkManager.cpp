@@ -305,22 +305,17 @@ bool NetworkManager::RecordRead() const { return mainManager()->isReady; }
 
 bool NetworkManager::Hold(HeldMessage message) {
     const size_t size = message.text.size() + message.bytes.size();
-    if (heldMessages.size() >= kHeldMessagesMax || size > kHeldBytesMax - heldBytes) {
-        if (message.savedGame)
-            engine::log("NetworkManager: too much is held until start-up; the saved game is dropped");
-        else
-            engine::log("NetworkManager: too much is held until start-up; message %c is dropped", message.bytes[0]);
-        return false;
-    }
-    heldBytes += size;
-    heldMessages.push_back(std::move(message));
-    return true;
+    if (heldMessages.push(std::move(message), size)) return true;
+    // Refused: the message is left as it was.
+    if (message.savedGame)
+        engine::log("NetworkManager: too much is held until start-up; the saved game is dropped");
+    else
+        engine::log("NetworkManager: too much is held until start-up; message %c is dropped", message.bytes[0]);
+    return false;
 }
 
 void NetworkManager::ReplayHeldMessages() {
-    std::vector<HeldMessage> held = std::move(heldMessages);
-    heldMessages.clear();
-    heldBytes = 0;
+    std::vector<HeldMessage> held = heldMessages.takeAll();
     for (HeldMessage& message : held) {
         if (message.savedGame) {
             ReceiveDataLoad(message.text);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/TemplateSingleton.h"
+#include "engine/base/bounded_queue.h"
 #include "engine/base/types.h"
+#include "engine/scene/engine_thread.h"
 
 namespace engine {
 class Ref;
@@ -29,9 +31,10 @@ public:
     // The largest saved game accepted from the host (the size the player's file is read with).
     static constexpr size_t kSavedGameMaxBytes = 65535;
     // Messages held until start-up has read the player's record: at most this
-    // many, and this many bytes in all; past either bound one is logged and dropped.
-    static constexpr size_t kHeldMessagesMax = 64;
-    static constexpr size_t kHeldBytesMax = 256 * 1024;
+    // many, and this many bytes in all (the bounds of the engine's hand-over
+    // from other threads); past either bound one is logged and dropped.
+    static constexpr size_t kHeldMessagesMax = engine::EngineThread::kHandOverMax;
+    static constexpr size_t kHeldBytesMax = engine::EngineThread::kHandOverBytesMax;
 
     // Receives the platform message; it lives only for the call.
     using RefreshCallback = std::function<void(signed char*)>;
@@ -137,8 +140,7 @@ private:
     // Holds the message for the replay; false (logged) past the bounds.
     bool Hold(HeldMessage message);
 
-    std::vector<HeldMessage> heldMessages;
-    size_t heldBytes = 0;
+    engine::BoundedQueue<HeldMessage> heldMessages{kHeldMessagesMax, kHeldBytesMax};
     // Which registration each owner's entry is, so that delivery skips an
     // owner removed (or replaced at the same address) while it runs.
     std::map<engine::Ref*, uint64_t> registrations;

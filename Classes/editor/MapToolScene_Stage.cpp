@@ -2,9 +2,7 @@
 // previews, and the stage table import.
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "core/FileManager.h"
 #include "core/MetaInfo.h"
@@ -254,8 +252,7 @@ void MapToolScene::OnClick_Stage_CSVDataSetting(engine::Ref* sender) {
     const std::string path = "mapData/stage.csv";
     // Only a file that can be opened is a table: a missing one, or a folder
     // of that name, changes nothing, not even the caption.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(engine::FileUtils::fullPath(path), error)) return;
+    if (!engine::FileUtils::exists(path)) return;
     auto* button = dynamic_cast<engine::Button*>(sender);
     const std::string text = engine::FileUtils::readString(path);
     for (const std::string& line : MapToolBatch::StageLines(text)) {

@@ -107,10 +107,9 @@ void MoreManager::closeInstance() {
 // ---- Helpers ----
 
 bool MoreManager::is_exist_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+    // Only a regular file that opens counts; a FIFO or a folder under the
+    // name is no cached file (and the open never waits on it).
+    return engine::FileUtils::exists(path);
 }
 
 bool MoreManager::iequals(const std::string& a, const std::string& b) {

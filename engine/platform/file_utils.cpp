@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/platform/regular_file.h"
 
 namespace engine {
 
@@ -110,18 +111,11 @@ Bytes FileUtils::readData(std::string_view name) { return readData(name, SIZE_MA
 std::string FileUtils::readString(std::string_view name) { return readString(name, SIZE_MAX); }
 
 Bytes FileUtils::readData(std::string_view name, size_t limit) {
-    std::string path = fullPath(name);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return {};
+    RegularFile file(fullPath(name));
     Bytes bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while (bytes.size() < limit &&
-           (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(file);
+    if (!file.isOpen()) return bytes;
+    bytes.reserve(static_cast<size_t>(std::min<uint64_t>(file.size(), limit)));
+    file.read(bytes, limit);
     return bytes;
 }
 
@@ -130,10 +124,7 @@ std::string FileUtils::readString(std::string_view name, size_t limit) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool FileUtils::exists(std::string_view name) {
-    std::error_code ec;
-    return fs::exists(fullPath(name), ec);
-}
+bool FileUtils::exists(std::string_view name) { return RegularFile(fullPath(name)).isOpen(); }
 
 bool FileUtils::writeData(std::string_view name, const void* data, size_t size) {
     fs::path target = fullPath(name);

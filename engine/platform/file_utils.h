@@ -25,12 +25,15 @@ public:
     // removes the mount.
     static void mountFolder(std::string prefix, std::string folder);
 
-    // The whole file, byte for byte; empty for a missing file or a directory.
+    // The whole file, byte for byte. Only a regular file is read (see
+    // RegularFile): anything else under the name (a folder, a FIFO, a
+    // device), or a file that does not open, reads as empty.
     static Bytes readData(std::string_view name);
     static std::string readString(std::string_view name);
     // At most its first `limit` bytes: what lies beyond is never read.
     static Bytes readData(std::string_view name, size_t limit);
     static std::string readString(std::string_view name, size_t limit);
+    // Whether the name is a regular file that opens for reading.
     static bool exists(std::string_view name);
 
     // Writes through a temporary file in the same folder ("NAME.tmp-XXXXXX"),

@@ -68,14 +68,20 @@ TEST_F(LevelFiles, MapFileLengthsAndSignedFields) {
         // At most one record per cell of the largest grid (26 x 26) is read.
         {"a record per cell", Bytes(4 + 4 * 676, '\x01'), true, 676},
         {"1,000 records on one cell", Bytes(4 + 4 * 1000, '\x01'), true, 676},
-        {"100,000 records", Bytes(4 + 4 * 100000, '\x01'), true, 676},
+        // No level file is near 64 KiB; a larger one is unreadable.
+        {"64 KiB", Bytes(64 * 1024, '\x01'), true, 676},
+        {"a byte over 64 KiB", Bytes(64 * 1024 + 1, '\x01'), false, 0},
+        {"100,000 records", Bytes(4 + 4 * 100000, '\x01'), false, 0},
     };
     for (const Case& c : cases) {
         put(assets / "mapData/N_00001", c.bytes);
         engine::testing::LogCapture log;
         std::unique_ptr<MapFileData> map(files()->ReadMapFile(MapType::Normal, 1));
         EXPECT_EQ(log.count("FileManager: mapData/N_00001 holds more than 676 block records; the rest are skipped"),
-                  c.bytes.size() > 4 + 4 * 676 ? 1u : 0u)
+                  c.readable && c.bytes.size() > 4 + 4 * 676 ? 1u : 0u)
+            << c.what;
+        EXPECT_EQ(log.count("FileManager: mapData/N_00001 is larger than 65536 bytes; it is not read"),
+                  c.bytes.size() > 64 * 1024 ? 1u : 0u)
             << c.what;
         ASSERT_EQ(map != nullptr, c.readable) << c.what;
         if (map) {
@@ -160,6 +166,8 @@ TEST_F(LevelFiles, StageFileIsWrittenByteForByteWithUnalignedMapNumbers) {
 TEST_F(LevelFiles, StageFileLengths) {
     const struct { size_t size; bool readable; size_t waves; } cases[] = {
         {0, false, 0}, {11, false, 0}, {12, true, 0}, {19, true, 0}, {20, true, 1}, {35, true, 2},
+        // No level file is near 64 KiB; a larger one is unreadable.
+        {64 * 1024, true, (64 * 1024 - 12) / 8}, {64 * 1024 + 1, false, 0},
     };
     for (const auto& c : cases) {
         put(assets / "mapData/S_00002", Bytes(c.size, '\x02'));

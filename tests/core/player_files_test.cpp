@@ -1,9 +1,16 @@
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 
 #include "core/FileManager.h"
+#include "core/MainManager.h"
 #include "core/SavedGame.h"
 #include "core/TextManager.h"
 #include "core_fixture.h"
+#include "engine/headless/log_capture.h"
 #include "support/small_stack.h"
 
 namespace coretest {
@@ -100,6 +107,124 @@ TEST_F(PlayerFiles, UnreadableRecordFileCountsAsAbsent) {
     EXPECT_EQ(info->gold, 5);
     EXPECT_EQ(info->itemList[0], 2);
     EXPECT_EQ(info->saveCount, 0);
+}
+
+// Runs `steps` as a user whom file modes bind: here when this process is not
+// root, else in a child process that first gives up root for "nobody". The
+// child's failures fail the test. False when root cannot be given up here.
+template <class Steps>
+bool AsOrdinaryUser(const fs::path& folder, Steps steps) {
+    if (geteuid() != 0) {
+        steps();
+        return true;
+    }
+    fs::permissions(folder, fs::perms::all);  // the child writes there
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(77);
+        steps();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        ADD_FAILURE() << "the child did not end normally";
+        return true;
+    }
+    if (WEXITSTATUS(status) == 77) return false;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the steps failed as the user nobody";
+    return true;
+}
+
+// A record file that is there but cannot be read or parsed is not lost: the
+// game starts from the defaults as before, and the first save that replaces
+// it first keeps it beside it (over an older one), once, with one log line.
+// An absent or a readable file is never set aside.
+TEST_F(PlayerFiles, ARecordThatCannotBeReadIsKeptBesideItByTheFirstSave) {
+    std::string stars;
+    for (int i = 0; i < 30; ++i) stars += i ? ",3" : "3";
+    const std::string record = R"({"saveCount":50,"gold":123456,"starList":[)" + stars + "]}";
+    const std::string settings = R"({"sound_bgm":false,"sound_eff":false,"push":false})";
+    const fs::path user = writable / "userInfo.json", hard = writable / "hardwareInfo.json";
+    const fs::path userKept = writable / "userInfo.json.unreadable", hardKept = writable / "hardwareInfo.json.unreadable";
+    const std::string userLine = "FileManager: " + user.string() + " could not be read; it is kept as " + userKept.string();
+    const std::string hardLine = "FileManager: " + hard.string() + " could not be read; it is kept as " + hardKept.string();
+
+    // Start-up and two saves of each record; afterwards the files kept are
+    // those that were under the records' names.
+    auto startAndSaveTwice = [&] {
+        engine::testing::LogCapture log;
+        MainManager* game = MainManager::GetInstance();
+        ASSERT_TRUE(game->Init());
+        EXPECT_TRUE(game->isFirstRun);
+        EXPECT_EQ(game->GetUser()->saveCount, 0);
+        EXPECT_EQ(game->GetGold(), 20000);
+        EXPECT_TRUE(game->GetSound_Bgm());
+        EXPECT_TRUE(fs::exists(user)) << "start-up only reads";
+        EXPECT_TRUE(fs::exists(hard)) << "start-up only reads";
+        for (int save = 1; save <= 2; ++save) {
+            ASSERT_TRUE(game->WriteUserInfo(false, false));
+            game->SetSound_Eff(save == 2);
+            EXPECT_TRUE(fs::exists(userKept));
+            EXPECT_TRUE(fs::exists(hardKept));
+            std::unique_ptr<UserInfo> saved(files()->ReadUserFile());
+            ASSERT_TRUE(saved) << save;
+            EXPECT_EQ(saved->saveCount, save);
+            std::unique_ptr<HardwareInfo> set(files()->ReadHardFile());
+            ASSERT_TRUE(set) << save;
+            EXPECT_EQ(set->sound_eff, save == 2);
+        }
+        EXPECT_EQ(log.count(userLine), 1u);
+        EXPECT_EQ(log.count(hardLine), 1u);
+    };
+
+    {
+        SCOPED_TRACE("junk after a whole record");
+        put(user, record + " junk");
+        put(hard, settings + "}");
+        put(userKept, "an older record kept");
+        startAndSaveTwice();
+        EXPECT_EQ(get(userKept), record + " junk");
+        EXPECT_EQ(get(hardKept), settings + "}");
+    }
+    {
+        SCOPED_TRACE("a file that does not open");
+        testsupport::FreshGameState();
+        fs::remove(userKept);
+        fs::remove(hardKept);
+        put(user, record);
+        put(hard, settings);
+        fs::permissions(user, fs::perms::none);
+        fs::permissions(hard, fs::perms::none);
+        if (!AsOrdinaryUser(writable, startAndSaveTwice)) {
+            std::printf("note: root could not be given up here; a file that does not open is not tested\n");
+        } else {
+            for (const auto& [kept, text] : {std::pair{userKept, record}, std::pair{hardKept, settings}}) {
+                EXPECT_EQ(fs::status(kept).permissions(), fs::perms::none) << "kept as it was";
+                fs::permissions(kept, fs::perms::owner_read);
+                EXPECT_EQ(get(kept), text);
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("absent, then readable");
+        testsupport::FreshGameState();
+        for (const fs::path& path : {user, hard, userKept, hardKept}) fs::remove(path);
+        engine::testing::LogCapture log;
+        MainManager* game = MainManager::GetInstance();
+        ASSERT_TRUE(game->Init());
+        ASSERT_TRUE(game->WriteUserInfo(false, false));
+        game->SetSound_Eff(false);
+        testsupport::FreshGameState();
+        game = MainManager::GetInstance();
+        ASSERT_TRUE(game->Init());
+        ASSERT_TRUE(game->WriteUserInfo(false, false));
+        game->SetSound_Eff(true);
+        EXPECT_FALSE(fs::exists(userKept));
+        EXPECT_FALSE(fs::exists(hardKept));
+        EXPECT_FALSE(log.contains("could not be read"));
+    }
 }
 
 // Every reader of outside JSON, on a thread with an Android thread's stack:

@@ -10,6 +10,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "host_log.h"
+#include "support/fifo_watch.h"
 
 namespace coretest {
 namespace {
@@ -61,6 +62,24 @@ TEST_F(Startup, StoredIdentifierIsUsedAsItIs) {
     put(writable / "UUID", "");
     EXPECT_FALSE(mm->InitUUIDFromFile());
     EXPECT_EQ(mm->uuid.size(), 12u);
+}
+
+// FIFOs under the names of the identifier and the two records never hold
+// start-up: they read as no files, a new identifier is made and stored in a
+// regular file, and the run is a first run.
+TEST_F(Startup, FifosWhereItsFilesShouldBeReadAsNoFiles) {
+    testsupport::FifoWatch uuid(writable / "UUID"), user(writable / "userInfo.json"),
+        settings(writable / "hardwareInfo.json");
+    ASSERT_TRUE(uuid.made() && user.made() && settings.made());
+    ASSERT_TRUE(mm->Init());
+    EXPECT_FALSE(uuid.stop()) << "start-up waited on the FIFO \"UUID\"";
+    EXPECT_FALSE(user.stop()) << "start-up waited on the FIFO \"userInfo.json\"";
+    EXPECT_FALSE(settings.stop()) << "start-up waited on the FIFO \"hardwareInfo.json\"";
+    EXPECT_EQ(mm->uuid, "2F6F03048758");
+    EXPECT_TRUE(fs::is_regular_file(writable / "UUID"));
+    EXPECT_EQ(get(writable / "UUID"), "2F6F03048758");
+    EXPECT_EQ(host.sent(), (Sent{"36 0 0 0", "37 0 0 0", "35:2F6F03048758"}));
+    EXPECT_TRUE(mm->isFirstRun);
 }
 
 TEST_F(Startup, FirstRunIsOneWithNeitherRecordReadable) {

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/file_utils.h"
+#include "engine/platform/regular_file.h"
 #include "engine/base/random.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/base/release_pool.h"
+#include "support/fifo_watch.h"
 #include "support/file_size_limit.h"
 
 // What this process flushed to disk, by path: fsync is taken over here to
@@ -155,6 +157,47 @@ TEST_F(Files, ReadsBinaryWholeAndResolvesRelativeNames) {
     EXPECT_TRUE(FileUtils::readData(".").empty());  // a directory reads as nothing
     EXPECT_EQ(FileUtils::readString("blob", 3), bytes.substr(0, 3));
     EXPECT_EQ(FileUtils::readString("blob", 100), bytes);
+}
+
+// Only a regular file is read or counts as there; whatever else is under a
+// name (a folder, a FIFO, a link that leads nowhere) reads as nothing, at
+// once: a FIFO with no writer never holds the reader.
+TEST_F(Files, OnlyRegularFilesAreReadOrCountAsThere) {
+    namespace fs = std::filesystem;
+    using Status = RegularFile::Status;
+    std::ofstream(dir / "file", std::ios::binary) << "bytes";
+    std::ofstream(dir / "empty", std::ios::binary).flush();
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "file", dir / "link");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    fs::create_symlink(dir / "loop", dir / "loop");
+    testsupport::FifoWatch fifo(dir / "fifo");
+    ASSERT_TRUE(fifo.made());
+    const struct {
+        const char* name;
+        Status status;
+        std::string bytes;
+    } cases[] = {
+        {"file", Status::Open, "bytes"},
+        {"empty", Status::Open, ""},
+        {"link", Status::Open, "bytes"},
+        {"absent", Status::Absent, ""},
+        {"absent/below", Status::Absent, ""},
+        {"file/below", Status::Absent, ""},
+        {"dangling", Status::Absent, ""},
+        {"folder", Status::NotRegular, ""},
+        {"fifo", Status::NotRegular, ""},
+        {"loop", Status::Unopenable, ""},
+    };
+    for (const auto& c : cases) {
+        RegularFile file((dir / c.name).string());
+        EXPECT_EQ(file.status(), c.status) << c.name;
+        EXPECT_EQ(file.size(), c.bytes.size()) << c.name;
+        EXPECT_EQ(FileUtils::exists(c.name), c.status == Status::Open) << c.name;
+        EXPECT_EQ(FileUtils::readString(c.name), c.bytes) << c.name;
+        EXPECT_EQ(FileUtils::readString(c.name, 2), c.bytes.substr(0, 2)) << c.name;
+    }
+    EXPECT_FALSE(fifo.stop()) << "a read waited on the FIFO";
 }
 
 TEST_F(Files, WriteReplacesWholeAndLeavesNoTemporaryFile) {

@@ -91,6 +91,37 @@ TEST_F(DirectorTest, WorkHandedOverFromAnotherThreadRunsFirstInTheNextFrame) {
     EXPECT_EQ(stepTrace(), (Trace{}));
 }
 
+// What waits for the engine's thread is bounded by count and by bytes: work
+// past either bound is dropped, and the next frame logs how much was.
+TEST_F(DirectorTest, WorkHandedOverIsBoundedByCountAndBytes) {
+    h.step();  // this thread runs the frames
+    const size_t half = EngineThread::kHandOverBytesMax / 2;
+    struct Round {
+        std::vector<size_t> bytes;  // of each piece of work handed over
+        size_t ran;
+        std::string logged;
+    } rounds[] = {
+        {std::vector<size_t>(EngineThread::kHandOverMax + 3, 1), EngineThread::kHandOverMax,
+         "EngineThread: calls from other threads dropped: 3 (3 bytes); at most 64 calls and 262144 bytes wait for "
+         "a frame"},
+        {{half, half, 1, EngineThread::kHandOverBytesMax}, 2,
+         "EngineThread: calls from other threads dropped: 2 (262145 bytes); at most 64 calls and 262144 bytes wait "
+         "for a frame"},
+        {{EngineThread::kHandOverBytesMax}, 1, ""},  // the next frame has room again
+    };
+    for (const Round& round : rounds) {
+        size_t ran = 0;
+        std::thread([&] {
+            for (size_t bytes : round.bytes) EngineThread::run([&] { ++ran; }, bytes);
+        }).join();
+        testing::LogCapture log;
+        h.step();
+        EXPECT_EQ(ran, round.ran) << round.logged;
+        if (round.logged.empty()) EXPECT_FALSE(log.contains("EngineThread"));
+        else EXPECT_EQ(log.count(round.logged), 1u);
+    }
+}
+
 TEST_F(DirectorTest, InputHandlersChangedDuringTheInputStep) {
     director().runFirstScene(scene("first"));
     h.step();

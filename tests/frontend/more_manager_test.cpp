@@ -25,6 +25,7 @@
 #include "engine/platform/file_utils.h"
 #include "frontend/MoreManager.h"
 #include "promo_fixture.h"
+#include "support/fifo_watch.h"
 
 namespace {
 
@@ -149,6 +150,25 @@ TEST_F(MoreManagerTest, AWholeCatalogueBecomesReadyWithItsFilesWrittenAndReusedL
     EXPECT_EQ(server.requested().size(), before + 1);
     EXPECT_EQ(more()->iconList[5].state, 1);
     EXPECT_EQ(read(local("com.other.app0.webp")), icon);
+}
+
+// A FIFO or a folder under the name of a cached file is no cached file: the
+// manager neither waits on it nor takes it, and fetches that file instead.
+TEST_F(MoreManagerTest, OnlyARegularFileCountsAsCached) {
+    const std::vector<PromoApp> apps = PromoApps(12);
+    promo.ServeFiles(apps);
+    fs::create_directories(engine::FileUtils::writablePath());
+    fs::create_directory(local("com.other.app2.webp"));
+    testsupport::FifoWatch fifo(local("start.webp"));
+    ASSERT_TRUE(fifo.made());
+    start(promo.Catalogue(apps));
+    settle();
+    EXPECT_FALSE(fifo.stop()) << "the manager waited on the FIFO";
+    EXPECT_EQ(server.hits("/art/start.webp"), 1);
+    EXPECT_EQ(server.hits("/icon/com.other.app2.webp"), 1);
+    EXPECT_TRUE(fs::is_regular_file(local("start.webp")));
+    EXPECT_EQ(g_etcInfo[4].path, local("start.webp"));
+    EXPECT_FALSE(MoreManager::is_exist_file(local("com.other.app2.webp")));
 }
 
 TEST_F(MoreManagerTest, TwelveAppsAreEnoughAndElevenAreNot) {

@@ -202,6 +202,21 @@ TEST_F(StageList, AStageFileThatCannotBeReadLeavesTheRestOfItsCellHiddenAndUntou
     EXPECT_EQ(Running<GameScene>()->stageNumber, 36);
 }
 
+// A stage file larger than any level file is refused on its size, unread:
+// its cell stops filling there, as at a file that cannot be read.
+TEST_F(StageList, AStageFileLargerThanAnyLevelFileCountsAsUnreadable) {
+    for (int n = 1; n <= 10; ++n) WriteStage(n, {MapType::Normal});
+    fs::resize_file(assets / "mapData/S_00005", 100u << 20);  // sparse: the disk holds none of it
+    WriteRecord(Record(10));
+    MainScene* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->StageTable()->setOffset({0, 0});
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_EQ(SlotOf(menu, n)->isVisible(), n > 5) << n;
+        EXPECT_EQ(Item(SlotOf(menu, n)) != nullptr, n > 5) << n;
+    }
+}
+
 TEST_F(GeneratedStageList, CellsFilledWhileAPopupHoldsTheMenuTakeNoTouches) {
     WriteRecord(Record(100));
     MainScene* menu = OpenMenu();

@@ -29,6 +29,7 @@
 #include "engine/base/ref.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_thread.h"
 #include "support/loopback_http_server.h"
 
 // The VM takes SIGSEGV for its own null checks and keeps memory to the end.
@@ -280,7 +281,8 @@ TEST_F(JvmBridge, TheCallbacksActOnWhatTheVmHandsThemAfterStartUp) {
 
 // The host may call from any of its threads: a call made off the engine's
 // thread acts on that thread at the start of its next frame, never on the
-// caller's, and nothing is lost however many threads call at once.
+// caller's, and nothing is lost however many threads call at once while what
+// waits for a frame stays within the hand-over's bounds.
 TEST_F(JvmBridge, CallsFromManyJavaThreadsActOnTheEngineThread) {
     put(writable / "userInfo.json", "{\"saveCount\":3,\"gold\":0}");
     ASSERT_TRUE(mm->Init());
@@ -291,17 +293,26 @@ TEST_F(JvmBridge, CallsFromManyJavaThreadsActOnTheEngineThread) {
     const std::thread::id engineThread = std::this_thread::get_id();
     Owner menu;
     std::vector<std::thread::id> actedOn;
-    net->PushRefreshCallback(&menu, [&](signed char*) { actedOn.push_back(std::this_thread::get_id()); });
+    std::atomic<int> acted{0};
+    net->PushRefreshCallback(&menu, [&](signed char*) {
+        actedOn.push_back(std::this_thread::get_id());
+        ++acted;
+    });
 
     constexpr int kThreads = 8;
     constexpr int kCalls = 40;
-    std::atomic<int> finished{0};
+    std::atomic<int> finished{0}, started{0};
     std::vector<std::thread> hosts;
     for (int t = 0; t < kThreads; ++t) {
-        hosts.emplace_back([&finished] {
+        hosts.emplace_back([&finished, &started, &acted] {
             JNIEnv* own = JniHelper::getEnv();
             const jbyte reward[] = {'y'};
             for (int i = 0; i < kCalls; ++i) {
+                // At most two rounds of three calls per thread wait at once,
+                // within what the hand-over keeps.
+                static_assert(2 * kThreads * 3 <= engine::EngineThread::kHandOverMax);
+                while (started - acted >= kThreads) std::this_thread::yield();
+                ++started;
                 jbyteArray message = own->NewByteArray(1);
                 own->SetByteArrayRegion(message, 0, 1, reward);
                 Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(own, nullptr, message);  // 3000 gold
@@ -329,6 +340,53 @@ TEST_F(JvmBridge, CallsFromManyJavaThreadsActOnTheEngineThread) {
     ASSERT_EQ(actedOn.size(), static_cast<size_t>(kThreads * kCalls));
     EXPECT_TRUE(std::all_of(actedOn.begin(), actedOn.end(), [&](std::thread::id id) { return id == engineThread; }));
     EXPECT_EQ(TakeHostCalls().size(), static_cast<size_t>(kThreads * kCalls));  // one upload per reward
+}
+
+// While no frame runs, calls from another Java thread wait within the
+// hand-over's bounds: past its count of calls, or its bytes in all as each
+// export measures what it took from Java, calls are dropped and logged.
+TEST_F(JvmBridge, CallsWaitingForAFrameAreBoundedByCountAndBytes) {
+    put(writable / "userInfo.json", "{\"saveCount\":3,\"gold\":0}");
+    ASSERT_TRUE(mm->Init());
+    engine::Director& director = engine::Director::instance();
+    director.reset();
+    director.frame(1.f / 60);  // this thread runs the frames
+    TakeHostCalls();
+
+    constexpr size_t kRewards = engine::EngineThread::kHandOverMax + 36;
+    std::thread([] {
+        JNIEnv* own = JniHelper::getEnv();
+        const jbyte reward[] = {'y'};
+        for (size_t i = 0; i < kRewards; ++i) {
+            jbyteArray message = own->NewByteArray(1);
+            own->SetByteArrayRegion(message, 0, 1, reward);
+            Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(own, nullptr, message);
+            own->DeleteLocalRef(message);
+        }
+    }).join();
+    director.frame(1.f / 60);
+    const int rewardGold = TemplateSingleton<MetaInfo>::GetInstance()->rewardAdGold;
+    EXPECT_EQ(mm->GetGold(), static_cast<int>(engine::EngineThread::kHandOverMax) * rewardGold);
+    EXPECT_TRUE(Logged("EngineThread: calls from other threads dropped: 36 (1152 bytes); at most 64 calls and "
+                       "262144 bytes wait for a frame"));
+
+    // Five newer saved games of 60,000 bytes: four fit in the bytes, the fifth is dropped.
+    const int count = mm->GetUser()->saveCount;
+    std::thread([count] {
+        JNIEnv* own = JniHelper::getEnv();
+        for (int i = 1; i <= 5; ++i) {
+            std::string text = "{\"saveCount\":" + std::to_string(count + i) + "}";
+            text.resize(60000, ' ');
+            jstring record = own->NewStringUTF(text.c_str());
+            Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(own, nullptr, record);
+            own->DeleteLocalRef(record);
+        }
+    }).join();
+    director.frame(1.f / 60);
+    EXPECT_EQ(mm->GetUser()->saveCount, count + 4);
+    EXPECT_TRUE(Logged("EngineThread: calls from other threads dropped: 1 (60000 bytes); at most 64 calls and "
+                       "262144 bytes wait for a frame"));
+    director.reset();
 }
 
 // The cross-promotion class may call from another thread too: the catalogue

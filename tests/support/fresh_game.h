@@ -6,6 +6,7 @@
 // assets already reported.
 
 #include "core/AudioManager.h"
+#include "core/FileManager.h"
 #include "core/MainManager.h"
 #include "core/NetworkManager.h"
 #include "core/TextManager.h"
@@ -19,6 +20,7 @@ namespace testsupport {
 inline void FreshGameState() {
     TemplateSingleton<MainManager>::ReleaseInstance();
     TemplateSingleton<AudioManager>::ReleaseInstance();
+    TemplateSingleton<FileManager>::ReleaseInstance();
     TemplateSingleton<NetworkManager>::ReleaseInstance();
     TemplateSingleton<TextManager>::ReleaseInstance();
     GdprManager::purgeGdprManager();
