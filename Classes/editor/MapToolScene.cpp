@@ -269,6 +269,9 @@ void MapToolScene::OnChangeRadio_EditMode(engine::RadioButton*, int index) {
         mapPanel->setVisible(true);
         stagePanel->setVisible(false);
     } else if (index == 1) {
+        // A hidden map area gets nothing more of a touch that is down, so
+        // its drag ends here, without a commit, as a cancelled touch does.
+        if (map.Dragging()) onTouchControl_Cancelled(nullptr, nullptr);
         mapPanel->setVisible(false);
         stagePanel->setVisible(true);
         Refresh_Stage(-1);
