@@ -1,22 +1,24 @@
 // The editor's level folder: a new or empty one starts as a copy of the
 // generated set, so the game the editor's "Play" leads to has its stages.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "level_folder.h"
+
+extern char** environ;
 
 namespace {
 
@@ -36,12 +38,6 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-std::string Quoted(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 class LevelFolder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,14 +52,26 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // Runs an executable with its output kept; the exit status.
-    int Run(const std::string& executable, const std::vector<std::string>& args, std::string& output) {
-        std::string command = "exec " + Quoted(executable);
-        for (const std::string& arg : args) command += " " + Quoted(arg);
-        command += " >" + Quoted((dir / "output").string()) + " 2>&1";
-        const int raw = std::system(command.c_str());
-        output = ReadFile(dir / "output");
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    // Runs an executable with its standard output and error kept in
+    // `output`; its exit status, or -1 when it did not exit.
+    int Run(const std::string& executable, std::vector<std::string> args, std::string& output) {
+        args.insert(args.begin(), executable);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const std::string log = (dir / "output").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        output = ReadFile(log);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     fs::path dir;
