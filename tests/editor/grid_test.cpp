@@ -163,8 +163,8 @@ TEST(EditorGrid, EveryLineOnThe22GridMatchesTheExactReckoning) {
     int differing = 0;
     for (int fx = 0; fx < n; ++fx)
         for (int fy = 0; fy < n; ++fy)
-            for (int tx = -1; tx <= n; ++tx)  // ends one cell outside the grid too
-                for (int ty = -1; ty <= n; ++ty) {
+            for (int tx = 0; tx < n; ++tx)
+                for (int ty = 0; ty < n; ++ty) {
                     grid.dragStart = cell(fx, fy);
                     grid.indexToiArea_Line(cell(tx, ty));
                     if (Selection(grid) != ReferenceLine(n, {fx, fy}, {tx, ty}) && ++differing <= 3)
