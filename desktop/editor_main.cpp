@@ -6,7 +6,9 @@
 // It edits the level files of the folder --levels names (by default the
 // build tree's generated set), which stands in for "mapData/" for the editor
 // and for the game it leads to, so the packaged level files are never
-// changed unless that folder is named.
+// changed unless that folder is named. A folder that is new or empty starts
+// as a copy of the generated set (the assets' mapData/), so the game has
+// every stage and the designer's saves replace their copies.
 
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/gl_view.h"
 #include "headless_shot.h"
+#include "level_folder.h"
 #include "options.h"
 
 namespace {
@@ -82,6 +85,16 @@ int main(int argc, char** argv) {
                      options.levels.c_str());
         return 2;
     }
+    const std::string generated = (std::filesystem::path(options.assets) / "mapData").string();
+    const LevelFolderSeed seed = SeedLevelFolder(options.levels, generated);
+    if (seed.copied > 0)
+        std::fprintf(stderr,
+                     "pellastra-editor: the level folder %s was empty; it starts as a copy of the %d level files "
+                     "in %s\n",
+                     options.levels.c_str(), seed.copied, generated.c_str());
+    else if (seed.wasEmpty)
+        std::fprintf(stderr, "pellastra-editor: the level folder %s is empty and stays so: %s\n",
+                     options.levels.c_str(), seed.error.c_str());
     engine::FileUtils::setResourceRoot(options.assets);
     if (!engine::FileUtils::setWritablePath(options.writable)) {
         std::fprintf(stderr, "pellastra-editor: cannot write to the folder %s\n",

@@ -4,6 +4,7 @@
 // map record, the block statistics line of a map, and the stage table
 // ("mapData/stage.csv") read into stage records.
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ int Atoi(std::string_view text);
 // A map or stage number moved by `delta` and held to 1..99999; a number far
 // outside (one a stage file holds) moves without overflowing.
 int StepNumber(int number, int delta);
+
+// The number steps 0..5 of the top strip and of the STAGE tab's wave rows:
+// the caption of each button and what it adds to the number.
+struct NumberStep {
+    const char* caption;
+    int delta;
+};
+inline constexpr NumberStep kNumberSteps[] = {{"|<", -100}, {"<<", -10}, {"<", -1},
+                                              {">", 1},     {">>", 10},  {">|", 100}};
+inline constexpr int kNumberStepCount = static_cast<int>(std::size(kNumberSteps));
 
 // "N_", "B_", "G_", "M_" for map modes 0..3, "" for any other.
 std::string MapPrefix(int mapMode);

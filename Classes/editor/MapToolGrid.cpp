@@ -1,7 +1,6 @@
 #include "editor/MapToolGrid.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "core/MapFileData.h"
@@ -14,6 +13,12 @@ namespace {
 int ix(float v) { return static_cast<int>(v); }
 
 bool cellLess(Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+// The whole number nearest to num / den (den > 0), halves away from zero.
+long long nearestWhole(long long num, long long den) {
+    const long long magnitude = (2 * (num < 0 ? -num : num) + den) / (2 * den);
+    return num < 0 ? -magnitude : magnitude;
+}
 
 }  // namespace
 
@@ -88,13 +93,19 @@ bool MapToolGrid::indexToiArea_Paint(Vec2 cell, MapToolBlock& ref, bool first) {
     return true;
 }
 
+// Sample i of 2n lies at dragStart + (cell - dragStart) * i / 2n. Its
+// coordinates are worked out in whole numbers, as start * 2n + (cell - start) * i
+// over 2n, so that a sample that lies exactly halfway between two cells
+// rounds away from zero as it should (in floats 6.5 can come out just below).
 void MapToolGrid::indexToiArea_Line(Vec2 cell) {
     iArea.clear();
-    const int samples = 2 * gridSize;
-    for (int i = 0; i < samples; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(samples);
-        const Vec2 p = dragStart + (cell - dragStart) * t;
-        indexToiArea(Vec2(std::round(p.x), std::round(p.y)));
+    const long long samples = 2LL * gridSize;
+    const long long x0 = ix(dragStart.x), y0 = ix(dragStart.y);
+    const long long dx = ix(cell.x) - x0, dy = ix(cell.y) - y0;
+    for (long long i = 0; i < samples; ++i) {
+        const long long x = nearestWhole(x0 * samples + dx * i, samples);
+        const long long y = nearestWhole(y0 * samples + dy * i, samples);
+        indexToiArea(Vec2(static_cast<float>(x), static_cast<float>(y)));
     }
 }
 

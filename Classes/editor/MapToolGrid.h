@@ -102,6 +102,8 @@ public:
     bool TouchMoved(engine::Vec2 cell, MapTool tool);
     void TouchEnded(MapTool tool);
     void TouchCancelled();
+    // A touch is down: from TouchBegan to its end or cancel.
+    bool Dragging() const { return !(dragStart == engine::Vec2(-1.f, -1.f)); }
 
     // All 676 cells empty; the snapshot stays.
     void ClearCells();

@@ -32,8 +32,6 @@ const char* const kSheets[] = {"pList/mapTool.plist",  "pList/01_mainmenu.plist"
                                "pList/03_everyday.plist", "pList/04_wave.plist",  "pList/101_block.plist",
                                "pList/102_ingame.plist"};
 
-const int kSteps[] = {-100, -10, -1, 1, 10, 100};
-
 }  // namespace
 
 engine::Scene* MapToolScene::createScene() {
@@ -71,11 +69,10 @@ bool MapToolScene::init() {
     W::Text(this, "TAB", 20, Vec2(10, 858), Vec2(0.f, 0.5f));
     W::PushButton(this, Vec2(380, 908), Vec2(1.5f, 1.f), "SAVE", 40, Vec2(0.666667f, 1.f),
                   [this](engine::Ref* s) { OnClick_Save(s); });
-    const float stepX[] = {480, 560, 640, 940, 1020, 1100};
-    const char* const stepCaptions[] = {"|<", "<<", "<", ">", ">>", ">|"};
-    for (int step = 0; step < 6; ++step)
-        W::PushButton(this, Vec2(stepX[step], 908), Vec2(1.f, 1.f), stepCaptions[step], 50, Vec2(1.f, 1.f),
-                      [this, step](engine::Ref* s) { OnClick_Data(s, step); });
+    const float stepX[MapToolText::kNumberStepCount] = {480, 560, 640, 940, 1020, 1100};
+    for (int step = 0; step < MapToolText::kNumberStepCount; ++step)
+        W::PushButton(this, Vec2(stepX[step], 908), Vec2(1.f, 1.f), MapToolText::kNumberSteps[step].caption, 50,
+                      Vec2(1.f, 1.f), [this, step](engine::Ref* s) { OnClick_Data(s, step); });
     fileNameBox = W::Box(this, Vec2(790, 908), Size(200, 80), 40, Color3B::WHITE, "", 5, this);
     W::PushButton(this, Vec2(1200, 908), Vec2(1.5f, 1.f), "LOAD", 40, Vec2(0.666667f, 1.f),
                   [this](engine::Ref* s) { OnClick_Load(s); });
@@ -124,9 +121,9 @@ void MapToolScene::Refresh_UI() {
 }
 
 void MapToolScene::OnClick_Data(engine::Ref*, int step) {
-    if (step < 0 || step > 5) return;
+    if (step < 0 || step >= MapToolText::kNumberStepCount) return;
     int& number = tab() == 0 ? mapNumber : stageNumber;
-    number = MapToolText::StepNumber(number, kSteps[step]);
+    number = MapToolText::StepNumber(number, MapToolText::kNumberSteps[step].delta);
     Refresh_UI();
 }
 
@@ -269,6 +266,9 @@ void MapToolScene::OnChangeRadio_EditMode(engine::RadioButton*, int index) {
         mapPanel->setVisible(true);
         stagePanel->setVisible(false);
     } else if (index == 1) {
+        // A hidden map area gets nothing more of a touch that is down, so
+        // its drag ends here, without a commit, as a cancelled touch does.
+        if (map.Dragging()) onTouchControl_Cancelled(nullptr, nullptr);
         mapPanel->setVisible(false);
         stagePanel->setVisible(true);
         Refresh_Stage(-1);

@@ -318,13 +318,17 @@ bool MapToolScene::onTouchControl_Began(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
+// A touch whose drag was ended early (its map area was hidden) moves and
+// ends nothing more.
 void MapToolScene::onTouchControl_Moved(engine::Touch* touch, engine::Event*) {
+    if (!map.Dragging()) return;
     const Vec2 cell = GetMapIndex(mapArea->toNodeSpace(touch->location()));
     takeBlockChoice();
     if (map.TouchMoved(cell, tool())) Refresh_Map(-1);
 }
 
 void MapToolScene::onTouchControl_Ended(engine::Touch*, engine::Event*) {
+    if (!map.Dragging()) return;
     takeBlockChoice();
     map.TouchEnded(tool());
     Refresh_Map(-1);

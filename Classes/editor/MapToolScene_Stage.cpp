@@ -72,7 +72,6 @@ void MapToolScene::Init_Stage() {
                   [this](Ref* s) { OnClick_Stage_Play(s); });
 
     const int rows = MetaInfo::GetInstance()->maxWaves;
-    const char* const stepCaptions[] = {"|<", "<<", "<", ">", ">>", ">|"};
     for (int k = 0; k < rows; ++k) {
         engine::Sprite* row = W::Panel(panel, "normal.png", Vec2(760, 770.f - 170.f * k), Size(1000, 170));
         const Vec2 centre(500, 85);  // offsets below are from the row's centre
@@ -89,9 +88,10 @@ void MapToolScene::Init_Stage() {
         W::Choice(type, row, centre + Vec2(-250, 60), Size(70, 40), "normal.png", "selected.png", "Normal", 20);
         W::Choice(type, row, centre + Vec2(-180, 60), Size(70, 40), "normal.png", "selected.png", "Boss", 20);
         type->onChange([this, k](engine::RadioButton* b, int index) { OnChangeRadio_StageWaveMode(b, index, k); });
-        for (int step = 0; step < 6; ++step)
-            W::PushButton(row, centre + Vec2(-265.f + 20.f * step, 20), Vec2(0.25f, 0.5f), stepCaptions[step], 50,
-                          Vec2(1.f, 1.f), [this, k, step](Ref* s) { OnClick_Stage_WaveData(s, k, step); });
+        for (int step = 0; step < MapToolText::kNumberStepCount; ++step)
+            W::PushButton(row, centre + Vec2(-265.f + 20.f * step, 20), Vec2(0.25f, 0.5f),
+                          MapToolText::kNumberSteps[step].caption, 50, Vec2(1.f, 1.f),
+                          [this, k, step](Ref* s) { OnClick_Stage_WaveData(s, k, step); });
         engine::EditBox* box =
             W::Box(row, centre + Vec2(-215, -20), Size(100, 40), 20, Color3B::WHITE, "", 5, this);
 
@@ -215,9 +215,8 @@ void MapToolScene::OnClick_Stage_TextField(engine::Ref* sender) {
 }
 
 void MapToolScene::OnClick_Stage_WaveData(engine::Ref*, int k, int step) {
-    const int steps[] = {-100, -10, -1, 1, 10, 100};
-    if (k < 0 || k >= static_cast<int>(waves.size()) || step < 0 || step > 5) return;
-    waves[k].mapNumber = MapToolText::StepNumber(waves[k].mapNumber, steps[step]);
+    if (k < 0 || k >= static_cast<int>(waves.size()) || step < 0 || step >= MapToolText::kNumberStepCount) return;
+    waves[k].mapNumber = MapToolText::StepNumber(waves[k].mapNumber, MapToolText::kNumberSteps[step].delta);
     UiToData();
     Refresh_Stage(k);
 }

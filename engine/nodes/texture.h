@@ -39,6 +39,13 @@ public:
     void touch() { ++_version; }
     uint64_t version() const { return _version; }
 
+    // Whether a renderer also keeps the texture at half, a quarter, ... of
+    // its size (mipmaps) and draws from those where it is shown at under
+    // half its size, so that lines a pixel or two wide in it do not vanish
+    // between the screen's pixels. For textures with sides of powers of two.
+    void setMipmapped(bool mipmapped) { _mipmapped = mipmapped; }
+    bool isMipmapped() const { return _mipmapped; }
+
 private:
     friend class TextureCache;
 
@@ -46,6 +53,7 @@ private:
     Size _size;
     bool _loaded = false;
     bool _ownPixels = false;
+    bool _mipmapped = false;
     std::vector<uint8_t> _pixels;
     uint64_t _version = 0;
 };

@@ -38,6 +38,7 @@ bool GlFunctions::load(GlLoader loader) {
            find(Finish, "glFinish") &&
            find(GenBuffers, "glGenBuffers") &&
            find(GenTextures, "glGenTextures") &&
+           find(GenerateMipmap, "glGenerateMipmap") &&
            find(GetError, "glGetError") &&
            find(GetIntegerv, "glGetIntegerv") &&
            find(GetProgramInfoLog, "glGetProgramInfoLog") &&

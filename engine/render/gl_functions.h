@@ -37,6 +37,7 @@ struct GlFunctions {
     PFNGLFINISHPROC Finish = nullptr;
     PFNGLGENBUFFERSPROC GenBuffers = nullptr;
     PFNGLGENTEXTURESPROC GenTextures = nullptr;
+    PFNGLGENERATEMIPMAPPROC GenerateMipmap = nullptr;
     PFNGLGETERRORPROC GetError = nullptr;
     PFNGLGETINTEGERVPROC GetIntegerv = nullptr;
     PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog = nullptr;

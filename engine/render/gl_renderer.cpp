@@ -31,13 +31,16 @@ void main() {
 }
 )";
 
+// The bias of -1 keeps a mipmapped texture at its full size until it is
+// drawn at under half of it, so text at the usual sizes looks as it always
+// did; textures without smaller levels draw the same with or without it.
 constexpr const char* kPlainFragment = R"(#version 100
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+    gl_FragColor = texture2D(u_texture, v_texCoord, -1.0) * v_color;
 }
 )";
 
@@ -48,7 +51,7 @@ uniform float u_threshold;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
-    vec4 color = texture2D(u_texture, v_texCoord) * v_color;
+    vec4 color = texture2D(u_texture, v_texCoord, -1.0) * v_color;
     if (color.a <= u_threshold) discard;
     gl_FragColor = color;
 }
@@ -119,16 +122,20 @@ bool GlRenderer::buildProgram(Program& program, const char* fragmentSource) {
     return true;
 }
 
-GLuint GlRenderer::upload(const uint8_t* rgba, int width, int height) {
+GLuint GlRenderer::upload(const uint8_t* rgba, int width, int height, bool mipmapped) {
+    // ES 2.0 has mipmaps for sides of powers of two only.
+    auto powerOfTwo = [](int side) { return side > 0 && (side & (side - 1)) == 0; };
+    mipmapped = mipmapped && powerOfTwo(width) && powerOfTwo(height);
     GLuint id = 0;
     _gl.GenTextures(1, &id);
     _gl.BindTexture(GL_TEXTURE_2D, id);
-    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmapped) _gl.GenerateMipmap(GL_TEXTURE_2D);
     _boundAny = false;  // the binding changed behind the cache
     return id;
 }
@@ -181,7 +188,8 @@ const GlRenderer::GpuTexture& GlRenderer::bind(const Texture* texture) {
             fresh.version = texture->version();
             const Size size = texture->size();
             if (const std::vector<uint8_t>* own = texture->pixels()) {
-                fresh.id = upload(own->data(), static_cast<int>(size.width), static_cast<int>(size.height));
+                fresh.id = upload(own->data(), static_cast<int>(size.width), static_cast<int>(size.height),
+                                  texture->isMipmapped());
                 fresh.invWidth = 1.f / size.width;
                 fresh.invHeight = 1.f / size.height;
             } else {

@@ -8,7 +8,8 @@
 // (textures made in memory already are, and are uploaded again when
 // touched). A texture whose image file cannot be read draws as a checked
 // placeholder. GPU copies of textures nothing else holds any more are freed
-// every few seconds.
+// every few seconds. Mipmapped textures (the glyph atlas) draw from their
+// smaller levels only where they are shown at under half their size.
 //
 // Clips use one stencil bit per level (8 levels); a deeper clip draws its
 // content unclipped. Stencil geometry with an alpha threshold below 1 is
@@ -65,7 +66,8 @@ private:
 
     bool buildProgram(Program& program, const char* fragmentSource);
     GLuint compile(GLenum kind, const char* source);
-    GLuint upload(const uint8_t* rgba, int width, int height);
+    // A mipmapped texture (sides of powers of two) gets its smaller levels too.
+    GLuint upload(const uint8_t* rgba, int width, int height, bool mipmapped = false);
     // Binds the texture (the white one for null); returns its 1/size.
     const GpuTexture& bind(const Texture* texture);
     void useProgram(const Program& program);

@@ -13,6 +13,11 @@ namespace engine {
 
 namespace {
 constexpr int kPadding = 1;
+// Every glyph's rectangle takes in a clear texel on each side of its bitmap,
+// so a glyph drawn narrower than a screen pixel (a "|" in a squeezed
+// caption) still covers a pixel, which then shows the glyph's filtered
+// coverage instead of nothing.
+constexpr int kMargin = 1;
 }  // namespace
 
 size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
@@ -52,6 +57,9 @@ bool GlyphAtlas::place(int w, int h, Texture*& page, int& x, int& y) {
         std::vector<uint8_t> blank(static_cast<size_t>(kPageSide) * kPageSide * 4, 0);
         RefPtr<Texture> fresh(Texture::createWithPixels("glyph atlas", kPageSide, kPageSide, std::move(blank)));
         if (!fresh) return false;
+        // Text drawn much smaller than its glyphs (a caption squeezed with
+        // its button) keeps its thin strokes.
+        fresh->setMipmapped(true);
         _pages.push_back(fresh);
         page = fresh.get();
         _shelfX = _shelfY = _shelfHeight = 0;
@@ -75,23 +83,25 @@ const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex, int pix
         return nullptr;
     const FT_Bitmap& bitmap = f->glyph->bitmap;
     AtlasGlyph out;
-    out.left = static_cast<float>(f->glyph->bitmap_left);
-    out.top = static_cast<float>(f->glyph->bitmap_top);
+    out.left = static_cast<float>(f->glyph->bitmap_left - kMargin);
+    out.top = static_cast<float>(f->glyph->bitmap_top + kMargin);
     const int w = static_cast<int>(bitmap.width);
     const int h = static_cast<int>(bitmap.rows);
     if (w > 0 && h > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
         Texture* page = nullptr;
         int x = 0, y = 0;
-        if (!place(w, h, page, x, y)) return nullptr;
+        if (!place(w + 2 * kMargin, h + 2 * kMargin, page, x, y)) return nullptr;
         std::vector<uint8_t>& pixels = *page->mutablePixels();
         for (int row = 0; row < h; ++row) {
             const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            uint8_t* dst = &pixels[(static_cast<size_t>(y + row) * kPageSide + static_cast<size_t>(x)) * 4];
+            uint8_t* dst = &pixels[(static_cast<size_t>(y + kMargin + row) * kPageSide +
+                                    static_cast<size_t>(x + kMargin)) * 4];
             for (int col = 0; col < w; ++col, dst += 4) dst[0] = dst[1] = dst[2] = dst[3] = src[col];
         }
         page->touch();
         out.texture = page;
-        out.rect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+        out.rect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w + 2 * kMargin),
+                        static_cast<float>(h + 2 * kMargin));
     }
     return &_glyphs.emplace(key, out).first->second;
 }

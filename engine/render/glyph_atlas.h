@@ -1,7 +1,8 @@
 #pragma once
 // TrueType glyphs rasterised once per face and pixel size into shared atlas
 // pages (textures of their own pixels, white with the glyph's coverage as
-// alpha, premultiplied), so every label of a font draws from one texture.
+// alpha, premultiplied, mipmapped), so every label of a font draws from one
+// texture.
 
 #include <cstdint>
 #include <unordered_map>
@@ -17,9 +18,9 @@ class Texture;
 
 struct AtlasGlyph {
     Texture* texture = nullptr;  // null for a glyph with no pixels (a space)
-    Rect rect;                         // in the page, texture pixels
-    float left = 0.f;                  // from the pen to the bitmap's left edge, pixels
-    float top = 0.f;                   // from the baseline up to the bitmap's top edge
+    Rect rect;                         // in the page, texture pixels: the bitmap and a clear texel around it
+    float left = 0.f;                  // from the pen to the rectangle's left edge, pixels
+    float top = 0.f;                   // from the baseline up to the rectangle's top edge
 };
 
 class GlyphAtlas {

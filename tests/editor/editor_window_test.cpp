@@ -1,8 +1,9 @@
 // The editor drawn by the GL renderer with the generated art, one frame per
 // tab: the MAP tab shows its grid over the map area, the STAGE tab its wave
-// rows where the grid was. The frames are written as PNGs ("map.png",
-// "stage.png") into the test's temporary folder, which goes with it;
-// PELLASTRA_SHOTS=folder keeps them there for a look.
+// rows where the grid was; the squeezed step captions of a wave row show
+// whole in the editor's window. The frames are written as PNGs ("map.png",
+// "stage.png", "steps.png") into the test's temporary folder, which goes
+// with it; PELLASTRA_SHOTS=folder keeps them there for a look.
 
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
@@ -27,6 +28,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/gl_view.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/radio_group.h"
 #include "support/display.h"
 
@@ -51,8 +53,8 @@ protected:
         std::string why;
         if (!testsupport::ensureDisplay(why)) GTEST_SKIP() << why;
         engine::SurfaceOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
+        options.width = width;
+        options.height = height;
         options.resizable = false;
         surface = engine::GlSurface::create(options, why);
         ASSERT_TRUE(surface) << why;
@@ -92,8 +94,8 @@ protected:
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         EXPECT_TRUE(surface->renderer().readPixels(rgba, w, h));
-        EXPECT_EQ(w, kWidth);
-        EXPECT_EQ(h, kHeight);
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
         const char* keep = std::getenv("PELLASTRA_SHOTS");
         const fs::path shots = keep ? fs::path(keep) : dir / "shots";
         std::error_code ec;
@@ -102,23 +104,24 @@ protected:
         return rgba;
     }
     // The pixel at a design point.
-    static engine::Color3B At(const std::vector<uint8_t>& rgba, engine::Vec2 p) {
-        const int x = static_cast<int>(p.x * kWidth / MapToolScene::kDesignWidth);
-        const int row = kHeight - 1 - static_cast<int>(p.y * kHeight / MapToolScene::kDesignHeight);
-        const uint8_t* c = &rgba[(static_cast<size_t>(row) * kWidth + static_cast<size_t>(x)) * 4];
+    engine::Color3B At(const std::vector<uint8_t>& rgba, engine::Vec2 p) const {
+        const int x = static_cast<int>(p.x * width / MapToolScene::kDesignWidth);
+        const int row = height - 1 - static_cast<int>(p.y * height / MapToolScene::kDesignHeight);
+        const uint8_t* c = &rgba[(static_cast<size_t>(row) * width + static_cast<size_t>(x)) * 4];
         return {c[0], c[1], c[2]};
     }
     static bool Near(engine::Color3B a, engine::Color3B b, int tolerance = 12) {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
     // A line one pixel wide: some pixel within a pixel of the point has the colour.
-    static bool LineAt(const std::vector<uint8_t>& rgba, engine::Vec2 p, engine::Color3B colour) {
+    bool LineAt(const std::vector<uint8_t>& rgba, engine::Vec2 p, engine::Color3B colour) const {
         for (float dx : {-2.f, 0.f, 2.f})
             for (float dy : {-2.f, 0.f, 2.f})
                 if (Near(At(rgba, p + engine::Vec2(dx, dy)), colour, 40)) return true;
         return false;
     }
 
+    int width = kWidth, height = kHeight;  // of the surface drawn into
     std::unique_ptr<engine::GlSurface> surface;
     std::unique_ptr<engine::testing::Harness> harness;
     fs::path dir;
@@ -163,6 +166,69 @@ TEST_F(EditorWindow, EachTabDrawsItsOwnPanel) {
     EXPECT_FALSE(LineAt(stage, {700, 380}, engine::Color3B::WHITE));  // no grid: rows 2 to 5 are hidden
     EXPECT_TRUE(Near(At(stage, {700, 380}), kBackground));
     EXPECT_FALSE(Near(At(stage, {1000, 720}), kBackground, 20));  // the first wave's row
+}
+
+// The editor drawn at the size of the window the desktop opens for it on a
+// display with room for it: the design area scaled to 800 x 598.
+class EditorWindowAtItsSize : public EditorWindow {
+protected:
+    EditorWindowAtItsSize() {
+        width = 800;
+        height = 598;
+    }
+};
+
+// The step captions of a wave row are squeezed with their buttons to a
+// quarter of their width: the bar of "|<" is about a design unit wide, less
+// than a pixel of the window. It shows all the same, wherever it falls
+// between the window's pixels.
+TEST_F(EditorWindowAtItsSize, TheFirstStepCaptionOfAWaveRowShowsItsBar) {
+    harness->keyPress(engine::KeyCode::TAB);
+    harness->step();
+    Click(*harness, 120, 810);  // "Add Wave"
+    auto* editor = dynamic_cast<MapToolScene*>(engine::Director::instance().runningScene()->getChildren().back());
+    ASSERT_NE(editor, nullptr);
+    std::vector<engine::Button*> steps;
+    for (engine::Node* child : editor->waveRows[0]->getChildren())
+        if (auto* button = dynamic_cast<engine::Button*>(child); button && !button->title().empty())
+            steps.push_back(button);
+    ASSERT_GE(steps.size(), 6u);
+    const std::vector<std::string> captions = {"|<", "<<", "<", ">", ">>", ">|"};
+    for (size_t k = 0; k < captions.size(); ++k) EXPECT_EQ(steps[k]->title(), captions[k]) << k;
+
+    // The captions' ink: how much brighter each pixel is with the captions
+    // shown than without them. The bar is a column of ink taller than any
+    // column of the "<" of the third button.
+    auto draw = [&](bool shown) {
+        for (engine::Button* step : steps) step->titleLabel()->setVisible(shown);
+        harness->step();
+        return Draw(shown ? "steps.png" : "no-captions.png");
+    };
+    auto tallestInk = [&](const std::vector<uint8_t>& with, const std::vector<uint8_t>& without,
+                          engine::Button* button) {
+        const engine::Size size = button->getContentSize();
+        const engine::Vec2 low = button->toWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 high = button->toWorldSpace(engine::Vec2(size.width, size.height));
+        const float pixel = MapToolScene::kDesignWidth / static_cast<float>(width);
+        int tallest = 0;
+        for (float x = low.x; x < high.x; x += pixel) {
+            int run = 0;
+            for (float y = low.y; y < high.y; y += pixel) {
+                const engine::Color3B a = At(with, {x, y}), b = At(without, {x, y});
+                run = a.r - b.r > 30 && a.g - b.g > 30 && a.b - b.b > 30 ? run + 1 : 0;
+                tallest = std::max(tallest, run);
+            }
+        }
+        return tallest;
+    };
+    // Moving the STAGE panel by fractions of a pixel puts the bar at every
+    // place between two pixels.
+    for (float shift = 0.f; shift < 1.6f; shift += 0.2f) {
+        editor->stagePanel->setPositionX(shift);
+        const std::vector<uint8_t> without = draw(false), with = draw(true);
+        const int bar = tallestInk(with, without, steps[0]), arrow = tallestInk(with, without, steps[2]);
+        EXPECT_GT(bar, arrow + 3) << "the panel moved by " << shift;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,73 @@ TEST(EditorGrid, DrawingToolsPlaceBlocksFromTheLeftOfTheirSelection) {
         EXPECT_EQ(grid.dragStart, cell(-1, -1)) << c.name;
         EXPECT_EQ(grid.lastCell, cell(-1, -1)) << c.name;
     }
+}
+
+// The cells of the line from `from` to `to` reckoned apart from the grid:
+// sample i of 2n at from + (to - from) * i / 2n, each coordinate one long
+// double quotient of whole numbers (a half comes out exact), rounded by
+// std::round (halves away from zero), kept when it lies in the grid.
+Cells ReferenceLine(int n, std::pair<int, int> from, std::pair<int, int> to) {
+    Cells out;
+    const long double samples = 2.0L * n;
+    for (int i = 0; i < 2 * n; ++i) {
+        const long double x = (from.first * samples + (to.first - from.first) * static_cast<long double>(i)) / samples;
+        const long double y = (from.second * samples + (to.second - from.second) * static_cast<long double>(i)) / samples;
+        const int cx = static_cast<int>(std::round(x)), cy = static_cast<int>(std::round(y));
+        if (cx >= 0 && cx < n && cy >= 0 && cy < n) out.emplace_back(cx, cy);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+Cells Selection(const MapToolGrid& grid) {
+    Cells out;
+    for (Vec2 c : grid.iArea) out.emplace_back(static_cast<int>(c.x), static_cast<int>(c.y));
+    return out;
+}
+
+TEST(EditorGrid, ALineTakesTheCellNearestEachSampleWithExactHalvesAwayFromZero) {
+    struct Case {
+        int sizeIndex;
+        std::pair<int, int> from, to;
+        Cells cells;
+    };
+    const Case cases[] = {
+        // Sample 26 of 44 lies at (5.318..., 6.5): row 7, not 6.
+        {1, {0, 0}, {9, 11}, {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 5},
+                              {5, 6}, {5, 7}, {6, 7}, {6, 8}, {7, 8}, {7, 9}, {8, 9}, {8, 10}, {9, 11}}},
+        // The same line drawn back: (3.681..., 4.5) takes row 5.
+        {1, {9, 11}, {0, 0}, {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 5},
+                              {5, 6}, {5, 7}, {6, 7}, {6, 8}, {7, 8}, {7, 9}, {8, 9}, {8, 10}, {9, 11}}},
+        // Leaving the grid on the left: -0.5 goes to column -1, outside.
+        {0, {2, 1}, {-1, 0}, {{0, 0}, {1, 1}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        MapToolGrid grid;
+        grid.SetSize(c.sizeIndex);
+        grid.dragStart = cell(c.from.first, c.from.second);
+        grid.indexToiArea_Line(cell(c.to.first, c.to.second));
+        EXPECT_EQ(Selection(grid), c.cells) << c.from.first << "," << c.from.second << " to " << c.to.first << ","
+                                            << c.to.second;
+    }
+}
+
+TEST(EditorGrid, EveryLineOnThe22GridMatchesTheExactReckoning) {
+    MapToolGrid grid;
+    grid.SetSize(1);
+    const int n = grid.gridSize;
+    int differing = 0;
+    for (int fx = 0; fx < n; ++fx)
+        for (int fy = 0; fy < n; ++fy)
+            for (int tx = 0; tx < n; ++tx)
+                for (int ty = 0; ty < n; ++ty) {
+                    grid.dragStart = cell(fx, fy);
+                    grid.indexToiArea_Line(cell(tx, ty));
+                    if (Selection(grid) != ReferenceLine(n, {fx, fy}, {tx, ty}) && ++differing <= 3)
+                        ADD_FAILURE() << "line " << fx << "," << fy << " to " << tx << "," << ty;
+                }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(EditorGrid, PendingBlocksShowTheDragUntilItEnds) {

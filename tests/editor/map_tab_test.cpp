@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,38 @@ TEST_F(MapTab, ACancelledTouchDrawsNothing) {
     EXPECT_EQ(editor->map.At(2, 0).value, 0);
     editor->Undo();
     EXPECT_EQ(editor->map.At(8, 8).value, 0);
+}
+
+// Tab while the button is held hides the map area, which then gets nothing
+// more of that touch: the drag ends there, without a commit.
+TEST_F(MapTab, ATabSwitchDuringADragEndsItWithoutACommit) {
+    clickAt(kKindNormal);
+    const Vec2 a = cellCentre(0, 0), b = cellCentre(2, 0), c = cellCentre(4, 0);
+    harness->touchDown(a.x, a.y);
+    step();
+    harness->touchMove(b.x, b.y);
+    step();
+    ASSERT_EQ(drawn(10).size(), 2u);  // two pending blocks
+    key(KeyCode::TAB);
+    EXPECT_TRUE(editor->map.iArea.empty() && editor->map.iBlock.empty());
+    EXPECT_TRUE(drawn(10).empty());
+    EXPECT_TRUE(redNumbers().empty());
+    // Back on the MAP tab with the button still held: the rest of the touch draws nothing.
+    key(KeyCode::TAB);
+    harness->touchMove(c.x, c.y);
+    step();
+    harness->touchUp(c.x, c.y);
+    step();
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(editor->map.At(x, 0).value, 0) << x;
+    EXPECT_TRUE(drawn(10).empty());
+
+    // The next click draws its one block, and that is what is saved.
+    drag({{8, 8}});
+    clickAt(kSave);
+    std::unique_ptr<MapFileData> saved(FileManager::GetInstance()->ReadMapFile("mapData/N_00001"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->cellX, std::vector<int>{8});
+    EXPECT_EQ(saved->cellY, std::vector<int>{8});
 }
 
 TEST_F(MapTab, SaveWritesTheGridAsTheGameReadsItAndLoadBringsItBack) {
