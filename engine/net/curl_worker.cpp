@@ -87,6 +87,7 @@ void CurlWorker::publish(HttpOutcome outcome) {
 void CurlWorker::run() {
     Running running;
     std::vector<Job> jobs;
+    std::vector<std::pair<CURL*, CURLcode>> finished;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -98,11 +99,14 @@ void CurlWorker::run() {
 
         int active = 0;
         curl_multi_perform(_multi, &active);
+        // Every message is taken before a handle is removed: the removal
+        // looks through the messages still queued (and a message dies with
+        // its handle).
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(_multi, &left)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            CURL* easy = message->easy_handle;
-            const CURLcode code = message->data.result;  // the message dies with the handle's removal
+            if (message->msg == CURLMSG_DONE) finished.emplace_back(message->easy_handle, message->data.result);
+        }
+        for (const auto& [easy, code] : finished) {
             auto it = running.find(easy);
             curl_multi_remove_handle(_multi, easy);
             if (it != running.end()) {
@@ -111,6 +115,7 @@ void CurlWorker::run() {
             }
             curl_easy_cleanup(easy);
         }
+        finished.clear();
         curl_multi_poll(_multi, nullptr, 0, kIdleWaitMs, nullptr);
     }
     for (const auto& [easy, transfer] : running) {

@@ -188,20 +188,19 @@ TEST_F(HttpClientTest, RepliesOfDeadOwnersAreDroppedAndCallbacksMaySendAgain) {
 
 TEST_F(HttpClientTest, SixtyThousandRequestsAreSentInOneFrame) {
     // Each send costs the same however many requests are on their way. The
-    // bound is far above what sending takes, also under the sanitizers and a
-    // loaded machine; a send that looks through every pending request takes
-    // many seconds here.
+    // bound is far above what the sends take (a tenth of it, a third under the
+    // sanitizers), so a loaded machine does not reach it; a send that looks
+    // through every pending request took seconds here.
     constexpr int kRequests = 60'000;
-    std::vector<HttpRequest*> sent;
-    double seconds = 0;
+    std::vector<RefPtr<HttpRequest>> requests;
+    for (int i = 0; i < kRequests; ++i)
+        requests.emplace_back(HttpRequest::create("http://[unreachable/" + std::to_string(i), nullptr));
+    double seconds = -1;
     director().scheduler().scheduleUpdate(scene, 0, [&](float) {
-        if (!sent.empty()) return;
+        if (seconds >= 0) return;
         const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRequests; ++i) {
-            sent.push_back(HttpRequest::create("http://[unreachable/" + std::to_string(i), nullptr));
-            client().send(sent.back());
-        }
-        client().send(sent.front());  // still on its way: refused
+        for (const RefPtr<HttpRequest>& request : requests) client().send(request.get());
+        client().send(requests.front().get());  // still on its way: refused
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     });
     h.step();
