@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <utility>
@@ -68,16 +67,6 @@ TEST(Image, RefusesWhatCannotBeDecoded) {
     }
     Image image;
     EXPECT_FALSE(image.load("/nonexistent/pellastra/none.png"));
-}
-
-// One PNG chunk: its length, type, data and checksum.
-std::string pngChunk(const char* type, const std::string& data) {
-    std::string chunk;
-    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
-    chunk += std::string(type, 4) + data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(data.size() + 4));
-    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>((crc >> shift) & 0xFF));
-    return chunk;
 }
 
 // A whole PNG of w x h RGBA pixels (by its header) whose image data is no zlib stream.
