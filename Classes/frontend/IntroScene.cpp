@@ -48,9 +48,12 @@ void IntroScene::skip(float) {
         director.replaceScene(MainScene::createScene(), fade);
         return;
     }
+    // A promotion screen that cannot be built leaves the road to the main menu.
     if (MoreManager::getInstance()->isMoreViewOk()) {
-        director.replaceScene(MoreScene::CreateScene(), fade);
-        return;
+        if (engine::Scene* promotion = MoreScene::CreateScene()) {
+            director.replaceScene(promotion, fade);
+            return;
+        }
     }
     engine::Scene* menu = MainScene::createScene();
     if (!menu) return;

@@ -80,6 +80,16 @@ bool AnyPieceMatches(const std::string& list, const std::string& country) {
                        [&country](const std::string& piece) { return MoreManager::countryMatches(piece, country); });
 }
 
+bool TooLarge(const engine::Image& image) {
+    return image.width() > MoreManager::kMaxImageSide || image.height() > MoreManager::kMaxImageSide;
+}
+
+// Whether a file the manager downloaded loads as an image it may show.
+bool LoadsAsImage(const std::string& path) {
+    engine::Image image;
+    return image.load(path) && !TooLarge(image);
+}
+
 bool SafeFileName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos) return false;
     for (unsigned char c : name) {
@@ -154,6 +164,9 @@ void MoreManager::connect_cdn(TARV_OS os_, TARV_IMGTYPE type, TARV_SCREEN screen
     etcDoneCount = 0;
     iconList.clear();
     for (_etcInfo& etc : g_etcInfo) etc = {};
+    requested.clear();
+    keptBytes = 0;
+    downloadsStopped = false;
 
     os = os_;
     screen = screen_;
@@ -169,6 +182,10 @@ void MoreManager::send(const std::string& url, void (MoreManager::*handler)(cons
     if (!request) return;
     request->setOwner(this);
     engine::HttpClient::instance().send(request);
+}
+
+void MoreManager::download(const std::string& url) {
+    if (requested.insert(url).second) send(url, &MoreManager::onDownload);
 }
 
 void MoreManager::onCatalogue(const engine::HttpResponse& response) {
@@ -220,7 +237,13 @@ MoreCatalogue MoreManager::readCatalogue(const std::string& text, TARV_OS os, TA
     const EntryKeys keys = KeysFor(os);
     const Json::Value* packages = root.find("PACKAGE", "PACKAGE" + 7);
     if (!packages || !packages->isArray()) return catalogue;
+    int entries = 0;
     for (const Json::Value& entry : *packages) {
+        if (entries++ == kMaxEntries) {
+            engine::log("MoreManager: only the first %d of the catalogue's %u entries are read", kMaxEntries,
+                        packages->size());
+            break;
+        }
         const std::string allow = TextOf(entry, keys.allow);
         const std::string deny = TextOf(entry, keys.deny);
         std::string package = TextOf(entry, keys.package);
@@ -273,7 +296,7 @@ void MoreManager::setMoreJson(std::string text) {
         if (icon.state == 1) {
             ++iconDoneCount;
         } else if (!localFileFor(icon.path).empty()) {
-            send(icon.path, &MoreManager::onIcon);
+            download(icon.path);
         }
     }
     if (allIconsLocal()) package_install_check();
@@ -291,7 +314,7 @@ void MoreManager::setEtcProc(char slot) {
         etc.state = 1;
         return;
     }
-    send(etc.path, &MoreManager::onEtc);
+    download(etc.path);
 }
 
 bool MoreManager::allIconsLocal() const {
@@ -303,23 +326,26 @@ bool MoreManager::allIconsLocal() const {
 std::string MoreManager::keepReply(const engine::HttpResponse& response) {
     if (!response.succeeded() || response.status() != 200) return {};
     const std::string local = localFileFor(response.url());
-    if (local.empty() || !engine::FileUtils::writeData(local, response.body())) return {};
+    if (local.empty() || downloadsStopped) return {};
+    const engine::Bytes& body = response.body();
+    // Loading for the size reads the header alone: nothing is decoded.
+    engine::Image image;
+    if (image.loadFromBytes(body) && TooLarge(image)) {
+        engine::log("MoreManager: %s is %d x %d px, more than %d a side", response.url().c_str(), image.width(),
+                    image.height(), kMaxImageSide);
+        return {};
+    }
+    if (body.size() > kMaxCatalogueBytes - keptBytes) {
+        downloadsStopped = true;
+        engine::log("MoreManager: the catalogue's downloads pass %zu bytes; the rest are refused", kMaxCatalogueBytes);
+        return {};
+    }
+    if (!engine::FileUtils::writeData(local, body)) return {};
+    keptBytes += body.size();
     return local;
 }
 
-void MoreManager::onIcon(const engine::HttpResponse& response) {
-    const std::string local = keepReply(response);
-    if (local.empty()) return;
-    for (_IconInfo& icon : iconList) {
-        if (icon.path != response.url()) continue;
-        icon.path = local;
-        icon.state = 1;
-        ++iconDoneCount;
-    }
-    if (allIconsLocal()) package_install_check();
-}
-
-void MoreManager::onEtc(const engine::HttpResponse& response) {
+void MoreManager::onDownload(const engine::HttpResponse& response) {
     const std::string local = keepReply(response);
     if (local.empty()) return;
     for (_etcInfo& etc : g_etcInfo) {
@@ -328,7 +354,14 @@ void MoreManager::onEtc(const engine::HttpResponse& response) {
         etc.path = local;
         ++etcDoneCount;
     }
-    if (etcDoneCount == kMoreEtcCount) package_install_check();
+    for (_IconInfo& icon : iconList) {
+        if (icon.path != response.url()) continue;
+        icon.path = local;
+        icon.state = 1;
+        ++iconDoneCount;
+    }
+    // It goes on only once every art piece and icon is local.
+    package_install_check();
 }
 
 // ---- Readiness ----
@@ -337,10 +370,9 @@ void MoreManager::package_install_check() {
     if (isReady) return;  // once per catalogue: late replies keep the installed marks
     if (etcDoneCount != kMoreEtcCount || !allIconsLocal()) return;
 
-    engine::Image image;
     for (_etcInfo& etc : g_etcInfo) {
         if (etc.path.empty()) return;
-        if (!image.load(etc.path)) {
+        if (!LoadsAsImage(etc.path)) {
             engine::FileUtils::remove(etc.path);
             etc.path.clear();
             etc.state = 0;
@@ -352,7 +384,7 @@ void MoreManager::package_install_check() {
         if (icon.state == 1) ++counted;
         icon.state = 0;
         if (icon.path.empty()) return;
-        if (!image.load(icon.path)) {
+        if (!LoadsAsImage(icon.path)) {
             engine::FileUtils::remove(icon.path);
             icon.path.clear();
             return;

@@ -8,8 +8,10 @@
 // already installed and then counts as ready. Nothing is retried: what fails
 // leaves the promotion not ready until the host calls again.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/ref.h"
@@ -92,6 +94,15 @@ class MoreManager : public engine::Ref {
 public:
     // The icons a screen shows.
     static constexpr int kIconCount = 12;
+    // The entries of a catalogue's "PACKAGE" that are read; the rest are left
+    // out, as if the catalogue ended there.
+    static constexpr int kMaxEntries = 256;
+    // A downloaded image with a side over this many pixels is refused, as a
+    // failed download is.
+    static constexpr int kMaxImageSide = 2048;
+    // The bytes a catalogue's downloads may keep in all; the file that would
+    // pass it, and every one after it, is refused as a failed download.
+    static constexpr size_t kMaxCatalogueBytes = size_t{32} << 20;
 
     static MoreManager* getInstance();
     // Releases the instance; the next getInstance makes a new one.
@@ -153,10 +164,17 @@ private:
     static MoreManager* m_Instance;
 
     void send(const std::string& url, void (MoreManager::*handler)(const engine::HttpResponse&));
+    // Fetches an art piece or icon, once per address and catalogue; its reply
+    // serves every art slot and icon of that address.
+    void download(const std::string& url);
     void onCatalogue(const engine::HttpResponse& response);
-    void onIcon(const engine::HttpResponse& response);
-    void onEtc(const engine::HttpResponse& response);
-    // The local file a reply was written to; empty when it failed or could not be written.
-    static std::string keepReply(const engine::HttpResponse& response);
+    void onDownload(const engine::HttpResponse& response);
+    // The local file a reply was written to; empty when it failed, was
+    // refused or could not be written.
+    std::string keepReply(const engine::HttpResponse& response);
     bool allIconsLocal() const;
+
+    std::unordered_set<std::string> requested;  // the addresses this catalogue has fetched
+    size_t keptBytes = 0;                       // what this catalogue's downloads have written
+    bool downloadsStopped = false;              // past kMaxCatalogueBytes: every later file is refused
 };

@@ -43,8 +43,10 @@ const MoreSceneLayout& MoreSceneLayout::For(TARV_SCREEN screen) {
 }
 
 engine::Scene* MoreScene::CreateScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (MoreScene* layer = create(); scene && layer) scene->addChild(layer);
+    MoreScene* layer = create();
+    engine::Scene* scene = layer ? engine::Scene::create() : nullptr;
+    if (!scene) return nullptr;
+    scene->addChild(layer);
     return scene;
 }
 
@@ -75,16 +77,16 @@ bool MoreScene::init() {
     const engine::Vec2 safe = MainManager::GetInstance()->safeareaScale;
     setScale(safe.x, safe.y);
 
+    // A background that no longer loads (its file gone since the catalogue
+    // was ready) fails the set-up: the screen would have nothing to show.
     engine::Sprite* background = engine::Sprite::create(art.bg);
-    if (!background) return false;
+    if (!background || !background->frame()) return false;
     background->setPosition(static_cast<float>(w / 2), static_cast<float>(h / 2));
     background->setScale(1 / safe.x, 1 / safe.y);
     addChild(background);
-    // Everything else is scaled by how the art fits the screen (1 when the art is missing).
+    // Everything else is scaled by how the art fits the screen.
     const engine::Size artSize = background->getContentSize();
-    const float k = artSize.width > 0 && artSize.height > 0
-                        ? std::min(static_cast<float>(w) / artSize.width, static_cast<float>(h) / artSize.height)
-                        : 1.f;
+    const float k = std::min(static_cast<float>(w) / artSize.width, static_cast<float>(h) / artSize.height);
 
     const MoreSceneLayout& layout = MoreSceneLayout::For(screen);
     for (int r = 0; r < layout.rows; ++r) {

@@ -31,6 +31,8 @@ struct MoreSceneLayout {
 
 class MoreScene : public engine::Layer {
 public:
+    // Null when the screen cannot be built (its background gone since the
+    // catalogue was ready): the caller then stays where it is.
     static engine::Scene* CreateScene();
     static MoreScene* create();
 

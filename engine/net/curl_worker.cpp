@@ -1,6 +1,5 @@
 #include "engine/net/curl_worker.h"
 
-#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -64,11 +63,13 @@ void CurlWorker::submit(uint64_t id, std::string url) {
         publish({id, false, 0, {}, "the HTTP client could not start"});
         return;
     }
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
+        wake = _jobs.empty();  // else the job that made the queue non-empty has woken the worker
         _jobs.push_back({id, std::move(url)});
     }
-    curl_multi_wakeup(_multi);
+    if (wake) curl_multi_wakeup(_multi);
 }
 
 std::vector<HttpOutcome> CurlWorker::collect() {
@@ -84,8 +85,9 @@ void CurlWorker::publish(HttpOutcome outcome) {
 }
 
 void CurlWorker::run() {
-    std::vector<std::unique_ptr<Transfer>> running;
+    Running running;
     std::vector<Job> jobs;
+    std::vector<std::pair<CURL*, CURLcode>> finished;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -97,29 +99,32 @@ void CurlWorker::run() {
 
         int active = 0;
         curl_multi_perform(_multi, &active);
+        // Every message is taken before a handle is removed: the removal
+        // looks through the messages still queued (and a message dies with
+        // its handle).
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(_multi, &left)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            CURL* easy = message->easy_handle;
-            const CURLcode code = message->data.result;  // the message dies with the handle's removal
-            auto it = std::find_if(running.begin(), running.end(),
-                                   [easy](const std::unique_ptr<Transfer>& t) { return t->easy == easy; });
+            if (message->msg == CURLMSG_DONE) finished.emplace_back(message->easy_handle, message->data.result);
+        }
+        for (const auto& [easy, code] : finished) {
+            auto it = running.find(easy);
             curl_multi_remove_handle(_multi, easy);
             if (it != running.end()) {
-                finish(**it, code);
+                finish(*it->second, code);
                 running.erase(it);
             }
             curl_easy_cleanup(easy);
         }
+        finished.clear();
         curl_multi_poll(_multi, nullptr, 0, kIdleWaitMs, nullptr);
     }
-    for (const std::unique_ptr<Transfer>& transfer : running) {
-        curl_multi_remove_handle(_multi, transfer->easy);
-        curl_easy_cleanup(transfer->easy);
+    for (const auto& [easy, transfer] : running) {
+        curl_multi_remove_handle(_multi, easy);
+        curl_easy_cleanup(easy);
     }
 }
 
-void CurlWorker::start(Job job, std::vector<std::unique_ptr<Transfer>>& running) {
+void CurlWorker::start(Job job, Running& running) {
     auto transfer = std::make_unique<Transfer>();
     transfer->id = job.id;
     transfer->maxBody = _limits.maxBodyBytes;
@@ -148,7 +153,7 @@ void CurlWorker::start(Job job, std::vector<std::unique_ptr<Transfer>>& running)
         publish({job.id, false, 0, {}, "the transfer could not start"});
         return;
     }
-    running.push_back(std::move(transfer));
+    running.emplace(easy, std::move(transfer));
 }
 
 void CurlWorker::finish(Transfer& transfer, CURLcode code) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <curl/curl.h>
@@ -48,8 +49,11 @@ private:
         std::string url;
     };
 
+    // The transfers under way, by their handle.
+    using Running = std::unordered_map<CURL*, std::unique_ptr<Transfer>>;
+
     void run();
-    void start(Job job, std::vector<std::unique_ptr<Transfer>>& running);
+    void start(Job job, Running& running);
     void finish(Transfer& transfer, CURLcode code);
     void publish(HttpOutcome outcome);
 

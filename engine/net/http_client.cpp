@@ -1,6 +1,5 @@
 #include "engine/net/http_client.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/base/log.h"
@@ -22,9 +21,7 @@ void HttpClient::send(HttpRequest* request) {
         log("HttpClient: a null request is refused");
         return;
     }
-    const bool onItsWay = std::any_of(_pending.begin(), _pending.end(),
-                                      [request](const auto& entry) { return entry.second.get() == request; });
-    if (onItsWay) {
+    if (!_onItsWay.insert(request).second) {
         log("HttpClient: %s is already on its way", request->url().c_str());
         return;
     }
@@ -43,6 +40,7 @@ void HttpClient::deliverReplies() {
         if (it == _pending.end()) continue;
         RefPtr<HttpRequest> request = std::move(it->second);
         _pending.erase(it);
+        _onItsWay.erase(request.get());
         if (!outcome.completed) log("HttpClient: GET %s failed: %s", request->url().c_str(), outcome.error.c_str());
         if (!request->ownerAlive() || !request->callback()) continue;
         const HttpResponse response(request.get(), outcome.completed, outcome.status, std::move(outcome.body),
@@ -54,6 +52,7 @@ void HttpClient::deliverReplies() {
 void HttpClient::shutdown() {
     ++_generation;
     _worker.reset();
+    _onItsWay.clear();
     // Released last: what the callbacks hold may run code as it dies.
     std::unordered_map<uint64_t, RefPtr<HttpRequest>> dropped;
     dropped.swap(_pending);

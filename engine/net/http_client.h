@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/ref_ptr.h"
 #include "engine/net/http_limits.h"
@@ -54,6 +55,7 @@ private:
     HttpLimits _limits;
     std::unique_ptr<CurlWorker> _worker;
     std::unordered_map<uint64_t, RefPtr<HttpRequest>> _pending;
+    std::unordered_set<const HttpRequest*> _onItsWay;  // the requests of _pending, for refusing a second send
     uint64_t _lastId = 0;
     uint64_t _generation = 0;  // raised by shutdown(), which ends a delivery under way
 };

@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <webp/decode.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -17,6 +18,41 @@ bool isPng(const Bytes& b) { return b.size() >= 8 && std::memcmp(b.data(), kPngS
 
 bool isWebp(const Bytes& b) {
     return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0;
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// Whether the PNG's chunks are all there, from IHDR to IEND with image data
+// between, each critical one with its checksum right (libpng skips an
+// ancillary chunk whose checksum is wrong). Reads the bytes once; nothing is
+// inflated.
+bool pngChunksWhole(const Bytes& b) {
+    constexpr uint32_t kMaxChunk = 0x7FFFFFFF;
+    size_t at = 8;
+    bool first = true;
+    bool data = false;
+    for (;;) {
+        if (b.size() - at < 12) return false;
+        const uint32_t length = bigEndian32(b.data() + at);
+        if (length > kMaxChunk || b.size() - at - 12 < length) return false;
+        const uint8_t* type = b.data() + at + 4;
+        const bool critical = (type[0] & 0x20) == 0;
+        if (critical && static_cast<uint32_t>(crc32(0, type, length + 4)) != bigEndian32(type + 4 + length))
+            return false;
+        if (first && std::memcmp(type, "IHDR", 4) != 0) return false;
+        first = false;
+        if (std::memcmp(type, "IDAT", 4) == 0) data = true;
+        if (std::memcmp(type, "IEND", 4) == 0) return data;
+        at += 12 + length;
+    }
+}
+
+// Whether the RIFF container holds as many bytes as it says it does.
+bool webpWhole(const Bytes& b) {
+    const uint32_t riff = uint32_t{b[4]} | uint32_t{b[5]} << 8 | uint32_t{b[6]} << 16 | uint32_t{b[7]} << 24;
+    return riff <= b.size() - 8;
 }
 
 struct PngReader {
@@ -37,8 +73,9 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
-// Decodes into RGBA rows; libpng reports errors by longjmp, so this function
-// keeps no objects with destructors alive across the decoding calls.
+// Reads the header and, when `rgba` is given, decodes into RGBA rows; libpng
+// reports errors by longjmp, so this function keeps no objects with
+// destructors alive across the decoding calls.
 bool decodePng(const Bytes& bytes, int* width, int* height, uint8_t** rgba) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png) return false;
@@ -61,6 +98,12 @@ bool decodePng(const Bytes& bytes, int* width, int* height, uint8_t** rgba) {
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
+    if (!rgba) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *width = static_cast<int>(w);
+        *height = static_cast<int>(h);
+        return true;
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -93,16 +136,18 @@ bool Image::loadFromBytes(const Bytes& bytes, Keep keep) {
     int h = 0;
     uint8_t* rgba = nullptr;
     bool ok = false;
+    const bool decode = keep == Keep::Pixels;
     if (isPng(bytes)) {
-        ok = decodePng(bytes, &w, &h, &rgba);
-        if (ok && keep == Keep::Pixels) _pixels.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+        ok = pngChunksWhole(bytes) && decodePng(bytes, &w, &h, decode ? &rgba : nullptr);
+        if (ok && decode) _pixels.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
         std::free(rgba);
     } else if (isWebp(bytes)) {
-        if (WebPGetInfo(bytes.data(), bytes.size(), &w, &h) && w > 0 && h > 0 &&
-            static_cast<uint32_t>(w) <= kMaxSide && static_cast<uint32_t>(h) <= kMaxSide) {
+        ok = webpWhole(bytes) && WebPGetInfo(bytes.data(), bytes.size(), &w, &h) && w > 0 && h > 0 &&
+             static_cast<uint32_t>(w) <= kMaxSide && static_cast<uint32_t>(h) <= kMaxSide;
+        if (ok && decode) {
             rgba = WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h);
             ok = rgba != nullptr;
-            if (ok && keep == Keep::Pixels) _pixels.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+            if (ok) _pixels.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
             WebPFree(rgba);
         }
     }

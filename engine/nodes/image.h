@@ -1,6 +1,9 @@
 #pragma once
-// A decoded PNG or WebP image. Loading decodes the whole file, so a file that
-// loads is known to be good; the pixels are kept only when asked for.
+// A PNG or WebP image. Loading reads the size from the header and checks that
+// the file is whole (every PNG chunk there with its checksum, the WebP
+// container as long as it says); the rows are decoded only when the pixels
+// are asked for, so a file that loads for its size alone may still fail to
+// decode.
 
 #include <cstdint>
 #include <string_view>
@@ -14,8 +17,9 @@ class Image {
 public:
     enum class Keep { SizeOnly, Pixels };
 
-    // False for a missing, empty or undecodable file. Relative paths resolve
-    // against the resource root.
+    // False for a missing, empty, cut or damaged file, one with a side over
+    // 16384 px, and, with Keep::Pixels, one whose rows do not decode.
+    // Relative paths resolve against the resource root.
     bool load(std::string_view path, Keep keep = Keep::SizeOnly);
     bool loadFromBytes(const Bytes& bytes, Keep keep = Keep::SizeOnly);
 

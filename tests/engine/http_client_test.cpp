@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -183,6 +184,29 @@ TEST_F(HttpClientTest, RepliesOfDeadOwnersAreDroppedAndCallbacksMaySendAgain) {
     ASSERT_TRUE(h.waitForHttp(20));
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"A", "A", "B"}));
+}
+
+TEST_F(HttpClientTest, SixtyThousandRequestsAreSentInOneFrame) {
+    // Each send costs the same however many requests are on their way. The
+    // bound is far above what the sends take (a tenth of it, a third under the
+    // sanitizers), so a loaded machine does not reach it; a send that looks
+    // through every pending request took seconds here.
+    constexpr int kRequests = 60'000;
+    std::vector<RefPtr<HttpRequest>> requests;
+    for (int i = 0; i < kRequests; ++i)
+        requests.emplace_back(HttpRequest::create("http://[unreachable/" + std::to_string(i), nullptr));
+    double seconds = -1;
+    director().scheduler().scheduleUpdate(scene, 0, [&](float) {
+        if (seconds >= 0) return;
+        const auto begin = std::chrono::steady_clock::now();
+        for (const RefPtr<HttpRequest>& request : requests) client().send(request.get());
+        client().send(requests.front().get());  // still on its way: refused
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    });
+    h.step();
+    EXPECT_EQ(client().pendingCount(), size_t{kRequests});
+    EXPECT_LT(seconds, 1.0);
+    client().shutdown();
 }
 
 TEST_F(HttpClientTest, PendingRequestsAreDroppedSilentlyAtShutdown) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/platform/file_utils.h"
 #include "engine/nodes/image.h"
 #include "engine/base/release_pool.h"
@@ -63,6 +67,48 @@ TEST(Image, RefusesWhatCannotBeDecoded) {
     }
     Image image;
     EXPECT_FALSE(image.load("/nonexistent/pellastra/none.png"));
+}
+
+// A whole PNG of w x h RGBA pixels (by its header) whose image data is no zlib stream.
+std::vector<uint8_t> pngWithUndecodableRows(uint32_t w, uint32_t h) {
+    std::string header;
+    for (uint32_t side : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<char>((side >> shift) & 0xFF));
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, not interlaced
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+                            pngChunk("IDAT", std::string(64, '\x5A')) + pngChunk("IEND", "");
+    return std::vector<uint8_t>(png.begin(), png.end());
+}
+
+TEST(Image, TheSizeComesFromTheHeaderAndOnlyPixelsDecodeTheRows) {
+    std::vector<uint8_t> webp = webpBytes(40, 30);
+    for (size_t i = 30; i < webp.size(); ++i) webp[i] = 0xFF;  // the bitstream after its header
+    std::vector<uint8_t> withBadText = pngBytes(4, 6);
+    const std::string text = pngChunk("tEXt", std::string("Comment\0x", 9));
+    withBadText.insert(withBadText.begin() + 33, text.begin(), text.end());  // after IHDR
+    withBadText[33 + 8 + 9] ^= 0x01;  // its checksum
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int w, h;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"png of the largest side", pngWithUndecodableRows(16384, 16384), 16384, 16384, false},
+        {"png", pngWithUndecodableRows(3, 2049), 3, 2049, false},
+        {"webp", webp, 40, 30, false},
+        {"png with a damaged text chunk", withBadText, 4, 6, true},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        ASSERT_TRUE(image.loadFromBytes(c.bytes)) << c.what;
+        EXPECT_EQ(image.width(), c.w) << c.what;
+        EXPECT_EQ(image.height(), c.h) << c.what;
+        EXPECT_EQ(image.loadFromBytes(c.bytes, Image::Keep::Pixels), c.decodes) << c.what;
+    }
+    for (auto [w, h] : {std::pair{16385u, 1u}, std::pair{1u, 16385u}, std::pair{0u, 5u}}) {
+        EXPECT_FALSE(Image().loadFromBytes(pngWithUndecodableRows(w, h))) << w << " x " << h;
+    }
 }
 
 class Textures : public ::testing::Test {

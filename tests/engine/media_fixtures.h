@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -102,6 +103,16 @@ inline std::vector<uint8_t> pngBytes(int w, int h, int colorType = PNG_COLOR_TYP
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// One PNG chunk: its length, type, data and checksum.
+inline std::string pngChunk(const char* type, const std::string& data) {
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
+    chunk += std::string(type, 4) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(data.size() + 4));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>((crc >> shift) & 0xFF));
+    return chunk;
 }
 
 inline std::vector<uint8_t> webpBytes(int w, int h, bool lossless = true) {

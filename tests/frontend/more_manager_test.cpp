@@ -20,6 +20,7 @@
 
 #include "engine/base/crt.h"
 #include "engine/headless/harness.h"
+#include "engine/headless/log_capture.h"
 #include "engine/nodes/image.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/file_utils.h"
@@ -383,6 +384,130 @@ TEST_F(MoreManagerTest, RepliesInAnyOrderAndLateRepliesOfAnOldCatalogue) {
     EXPECT_TRUE(more()->isReady);
     EXPECT_EQ(more()->iconList[12].state, 1) << "late replies keep the installed marks";
     EXPECT_TRUE(fs::exists(local("old_bg.webp")));
+}
+
+TEST_F(MoreManagerTest, ALargeCatalogueIsReadInOneShortFrameUpToItsFirstEntries) {
+    // 60,000 entries (5.5 MiB): the frame that reads them takes the first 256
+    // and sends their requests only. The bound is far above what that frame
+    // takes (a tenth of it, a third under the sanitizers), so a loaded machine
+    // does not reach it; sending a request for every entry took many seconds.
+    const std::vector<PromoApp> apps = PromoApps(60'000);
+    promo.ServeFiles({apps.begin(), apps.begin() + MoreManager::kMaxEntries});
+    Json::Value root = promo.Catalogue({});
+    for (const PromoApp& app : apps) {
+        Json::Value& entry = root["PACKAGE"].append(Json::Value(Json::objectValue));
+        entry["AOS_PACKAGE"] = app.package;
+        entry["IMG_URL"] = promo.icon(app.package);
+    }
+    Json::StreamWriterBuilder compact;
+    compact["indentation"] = "";
+    const std::string text = Json::writeString(compact, root);
+    engine::testing::LogCapture log;
+    start(text);
+    // The frame that reads the catalogue is the one after which its apps are there.
+    double seconds = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (more()->iconList.empty()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto begin = std::chrono::steady_clock::now();
+        h.step();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    EXPECT_LT(seconds, 1.0);
+    settle();
+    EXPECT_EQ(log.count("MoreManager: only the first 256 of the catalogue's 60000 entries are read"), 1u);
+    ASSERT_EQ(more()->iconList.size(), size_t{MoreManager::kMaxEntries});
+    EXPECT_EQ(more()->iconList.back().package, apps[MoreManager::kMaxEntries - 1].package);
+    EXPECT_TRUE(more()->isReady);
+    EXPECT_EQ(server.requested().size(), 1u + kMoreEtcCount + MoreManager::kMaxEntries);
+}
+
+TEST_F(MoreManagerTest, EntriesAndArtNamingOneAddressShareOneDownload) {
+    // 2,000 entries name one icon, and the icon back names it too.
+    Json::Value root = promo.Catalogue(PromoApps(2'000));
+    for (Json::Value& entry : root["PACKAGE"]) entry["IMG_URL"] = promo.icon("shared");
+    root["ICONBACK_IMG_URL"] = promo.icon("shared");
+    promo.ServeFiles({});
+    server.route("/icon/shared.webp", Reply(icon));
+    start(root);
+    settle();
+    EXPECT_EQ(server.hits("/icon/shared.webp"), 1);
+    EXPECT_EQ(server.requested().size(), 1u + kMoreEtcCount);
+    ASSERT_EQ(more()->iconList.size(), size_t{MoreManager::kMaxEntries});
+    for (const _IconInfo& i : more()->iconList) EXPECT_EQ(i.path, local("shared.webp"));
+    EXPECT_EQ(g_etcInfo[MORE_ETC_ICONBACK].path, local("shared.webp"));
+    EXPECT_TRUE(more()->isReady);
+}
+
+TEST_F(MoreManagerTest, ACatalogueKeepsAtMostItsShareOfBytes) {
+    // Icons of 2.6 MiB each: twelve fit with the art, a thirteenth passes the share.
+    std::string large = PromoServer::Png(PromoServer::kIconSize);
+    large.insert(large.size() - 12, engine::testing_media::pngChunk("prVt", std::string(2'726'297, 'x')));
+    ASSERT_TRUE(engine::Image().loadFromBytes(engine::Bytes(large.begin(), large.end())));
+    for (int n : {12, 13}) {
+        SCOPED_TRACE(n);
+        MoreManager::closeInstance();
+        fs::remove_all(engine::FileUtils::writablePath());
+        fs::create_directories(engine::FileUtils::writablePath());
+        const std::vector<PromoApp> apps = PromoApps(n, "com.n" + std::to_string(n) + ".app");
+        promo.ServeFiles(apps);
+        for (const PromoApp& app : apps) server.route("/icon/" + app.package + ".webp", Reply(large));
+        engine::testing::LogCapture log;
+        start(promo.Catalogue(apps));
+        settle();
+        EXPECT_EQ(more()->isReady, n == 12);
+        size_t kept = 0;
+        int files = 0;
+        for (const fs::directory_entry& file : fs::directory_iterator(engine::FileUtils::writablePath())) {
+            kept += file.file_size();
+            ++files;
+        }
+        EXPECT_LE(kept, MoreManager::kMaxCatalogueBytes);
+        EXPECT_EQ(files, kMoreEtcCount + 12);
+        EXPECT_EQ(log.count("MoreManager: the catalogue's downloads pass 33554432 bytes; the rest are refused"),
+                  n == 12 ? 0u : 1u);
+    }
+}
+
+TEST_F(MoreManagerTest, ImagesOverTwoThousandPixelsASideAreRefused) {
+    const std::vector<PromoApp> apps = PromoApps(12);
+    const std::string wide = PromoServer::Png({2049, 1});
+    struct Case {
+        const char* name;
+        std::function<void()> serve;  // after the files are served
+        bool ready;
+        const char* absent;  // the file that is not kept
+    };
+    const Case cases[] = {
+        {"an icon 2049 px wide", [&] { server.route("/icon/com.other.app4.webp", Reply(wide)); }, false,
+         "com.other.app4.webp"},
+        {"an art piece 2049 px high",
+         [&] { server.route("/art/more.webp", Reply(PromoServer::Png({1, 2049}))); }, false, "more.webp"},
+        {"2048 px a side",
+         [&] {
+             server.route("/icon/com.other.app4.webp", Reply(PromoServer::Png({2048, 1})));
+             server.route("/art/more.webp", Reply(PromoServer::Png({1, 2048})));
+         },
+         true, nullptr},
+        {"an icon of an earlier launch 2049 px wide",
+         [&] { engine::FileUtils::writeData(local("com.other.app4.webp"), engine::Bytes(wide.begin(), wide.end())); },
+         false, "com.other.app4.webp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoreManager::closeInstance();
+        fs::remove_all(engine::FileUtils::writablePath());
+        fs::create_directories(engine::FileUtils::writablePath());
+        promo.ServeFiles(apps);
+        c.serve();
+        start(promo.Catalogue(apps));
+        settle();
+        EXPECT_EQ(more()->isReady, c.ready);
+        if (c.absent) {
+            EXPECT_FALSE(fs::exists(local(c.absent)));
+        }
+    }
 }
 
 TEST_F(MoreManagerTest, TheLaunchChanceIsRolledOnceAtTheFirstQuestion) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <variant>
 
+#include "engine/scene/event_dispatcher.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/menu_item.h"
+#include "frontend/ExitGamePopup.h"
 #include "frontend/IntroScene.h"
 #include "frontend/MoreScene.h"
 #include "frontend_fixture.h"
@@ -250,6 +252,34 @@ TEST_F(PromoScreen, TheLogoAndTheMoreButtonOpenTheScreenOnceTheCatalogueIsReady)
     ASSERT_NE(menu, nullptr);
     TapNode(FindButton(menu, "menu_more.webp"));
     EXPECT_EQ(SceneName(), "MoreScene");
+    EXPECT_EQ(HostCalls(103), 0);
+}
+
+TEST_F(PromoScreen, AScreenThatCannotBeBuiltLeavesEachCallerWhereItIs) {
+    Launch();
+    ASSERT_EQ(SceneName(), "IntroScene");
+    Ready(TARV_SCREEN_COL, {720, 1280});
+    // The background is gone since the catalogue became ready.
+    ASSERT_TRUE(fs::remove(g_etcInfo[MORE_ETC_BG].path));
+    EXPECT_EQ(MoreScene::CreateScene(), nullptr);
+    Advance(IntroScene::kShowSeconds + 0.05);
+    EXPECT_EQ(SceneName(), "MainScene") << "the logo goes on to the main menu";
+    SettleFade();
+
+    MainScene* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    TapNode(FindButton(menu, "menu_more.webp"));
+    Frames(3);
+    EXPECT_EQ(Running<MainScene>(), menu);
+    EXPECT_FALSE(engine::Director::instance().inTransition());
+    TapNode(FindButton(menu, "exit.webp"));
+    ExitGamePopup* exit = Over<ExitGamePopup>();
+    ASSERT_NE(exit, nullptr);
+    TapNode(exit->MoreButton());
+    Frames(3);
+    EXPECT_EQ(Over<ExitGamePopup>(), nullptr);
+    EXPECT_EQ(Running<MainScene>(), menu);
+    EXPECT_FALSE(engine::EventDispatcher::isPaused(menu)) << "the menu answers again";
     EXPECT_EQ(HostCalls(103), 0);
 }
 
