@@ -74,10 +74,8 @@ bool IsSentinel(const std::string& text) { return text.empty() || MoreManager::i
 bool IsActiveList(const std::string& text) { return !IsSentinel(text) && !MoreManager::iequals(text, "all"); }
 
 bool AnyPieceMatches(const std::string& list, const std::string& country) {
-    std::vector<std::string> pieces;
-    MoreManager::parse(pieces, list, '|');
-    return std::any_of(pieces.begin(), pieces.end(),
-                       [&country](const std::string& piece) { return MoreManager::countryMatches(piece, country); });
+    return MoreManager::anyPiece(list, '|',
+                                 [&country](std::string_view piece) { return MoreManager::countryMatches(piece, country); });
 }
 
 bool TooLarge(const engine::Image& image) {
@@ -122,23 +120,28 @@ bool MoreManager::is_exist_file(const std::string& path) {
     return engine::FileUtils::exists(path);
 }
 
-bool MoreManager::iequals(const std::string& a, const std::string& b) {
+bool MoreManager::iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
 }
 
-void MoreManager::parse(std::vector<std::string>& out, const std::string& text, char delimiter) {
+bool MoreManager::anyPiece(std::string_view text, char delimiter, const std::function<bool(std::string_view)>& match) {
     size_t start = 0;
     while (start < text.size()) {
-        const size_t end = text.find(delimiter, start);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(start));
-            return;
-        }
-        out.push_back(text.substr(start, end - start));
+        size_t end = text.find(delimiter, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (match(text.substr(start, end - start))) return true;
         start = end + 1;
     }
+    return false;
+}
+
+void MoreManager::parse(std::vector<std::string>& out, const std::string& text, char delimiter) {
+    anyPiece(text, delimiter, [&out](std::string_view piece) {
+        out.emplace_back(piece);
+        return false;
+    });
 }
 
 std::string MoreManager::localFileFor(const std::string& url) {
@@ -148,7 +151,7 @@ std::string MoreManager::localFileFor(const std::string& url) {
     return engine::FileUtils::writablePath() + name;
 }
 
-bool MoreManager::countryMatches(const std::string& piece, const std::string& country) {
+bool MoreManager::countryMatches(std::string_view piece, std::string_view country) {
     return iequals(piece.substr(0, 2), country.substr(0, 2));
 }
 
@@ -217,10 +220,7 @@ MoreCatalogue MoreManager::readCatalogue(const std::string& text, TARV_OS os, TA
 
     const std::string denied = TextOf(root, "DENY_APPID");
     if (!IsSentinel(denied)) {
-        std::vector<std::string> pieces;
-        parse(pieces, denied, '|');
-        catalogue.denied = std::any_of(pieces.begin(), pieces.end(),
-                                       [&ownPackage](const std::string& p) { return iequals(p, ownPackage); });
+        catalogue.denied = anyPiece(denied, '|', [&ownPackage](std::string_view p) { return iequals(p, ownPackage); });
         if (catalogue.denied) return catalogue;
     }
 
@@ -474,12 +474,16 @@ ENGINE_JNI_EXPORT jint JNICALL Java_com_tarvelo_util_MoreManager_NativeMoreSet(J
     else
         return 0;
     const TARV_SCREEN layout = screen != 0 ? TARV_SCREEN_COL : TARV_SCREEN_ROW;
-    engine::EngineThread::run([os, imgType, layout, own = std::move(*own), where = std::move(where),
-                               address = std::move(*address), off = disabled == 1] {
-        if (MoreManager* manager = MoreManager::getInstance())
-            manager->connect_cdn(os, imgType, layout, own.c_str(), where ? where->c_str() : nullptr, address.c_str(),
-                                 off);
-    });
+    // What waits for the engine's frame counts against the hand-over's bytes.
+    const size_t bytes = own->size() + (where ? where->size() : 0) + address->size();
+    engine::EngineThread::run(
+        [os, imgType, layout, own = std::move(*own), where = std::move(where), address = std::move(*address),
+         off = disabled == 1] {
+            if (MoreManager* manager = MoreManager::getInstance())
+                manager->connect_cdn(os, imgType, layout, own.c_str(), where ? where->c_str() : nullptr,
+                                     address.c_str(), off);
+        },
+        bytes);
     return 0;
 }
 
@@ -487,7 +491,10 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_util_MoreManager_NativeInstallPa
                                                                                     jstring package) {
     std::optional<std::string> installed = TextOrMissing(env, package);
     if (!installed) return;
-    engine::EngineThread::run([installed = std::move(*installed)]() mutable {
-        if (MoreManager* manager = MoreManager::getInstance()) manager->addInstalledPackage(std::move(installed));
-    });
+    const size_t bytes = installed->size();
+    engine::EngineThread::run(
+        [installed = std::move(*installed)]() mutable {
+            if (MoreManager* manager = MoreManager::getInstance()) manager->addInstalledPackage(std::move(installed));
+        },
+        bytes);
 }

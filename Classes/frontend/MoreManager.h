@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -133,10 +135,13 @@ public:
     // Whether the file opens for reading.
     static bool is_exist_file(const std::string& path);
     // Same length and the same characters once lower-cased.
-    static bool iequals(const std::string& a, const std::string& b);
+    static bool iequals(std::string_view a, std::string_view b);
     // Appends the pieces of `text` between delimiters (an empty text gives
     // none, a delimiter at the end adds none; pieces are not trimmed).
     static void parse(std::vector<std::string>& out, const std::string& text, char delimiter);
+    // Whether one of the pieces `parse` would give satisfies `match`; the
+    // pieces are looked at in place, so a long list costs no memory.
+    static bool anyPiece(std::string_view text, char delimiter, const std::function<bool(std::string_view)>& match);
     // Where a file fetched from `url` is kept: the writable directory and the
     // address's part after its last '/'. Empty when that name is unsafe (empty,
     // with a NUL, a control character, '/', '\' or "..", or one of the
@@ -144,7 +149,7 @@ public:
     static std::string localFileFor(const std::string& url);
     // Whether a country-list piece names `country`: the first two characters
     // of both, without regard to case.
-    static bool countryMatches(const std::string& piece, const std::string& country);
+    static bool countryMatches(std::string_view piece, std::string_view country);
 
     TARV_OS os = TARV_OS_AOS;
     TARV_SCREEN screen = TARV_SCREEN_COL;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -317,6 +318,28 @@ TEST_F(MoreManagerTest, HostileCataloguesAreReadSafely) {
         EXPECT_EQ(more()->isReady, c.ready);
         EXPECT_EQ(more()->rate, c.rate);
     }
+}
+
+TEST_F(MoreManagerTest, ListsOfMillionsOfPiecesAreMatchedInPlace) {
+    // Twelve million '|' in this app's deny list and in every entry's country
+    // lists: looked at in place they cost no memory beyond the text; gathered
+    // into pieces they took hundreds of megabytes.
+    const std::vector<PromoApp> apps = PromoApps(12);
+    promo.ServeFiles(apps);
+    Json::Value root = promo.Catalogue(apps);
+    const std::string bars(12'000'000, '|');
+    root["DENY_APPID"] = bars + "other.app";
+    for (Json::Value& entry : root["PACKAGE"]) entry["AOS_ALLOW_CONTRY_CODE"] = "us|" + std::string(100'000, '|') + "KR";
+    const std::string text = JsonText(root);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    start(text);
+    settle();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_TRUE(more()->isReady);
+    // ru_maxrss counts kilobytes; the text and its copies are about 50 MB.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 150 * 1024);
 }
 
 TEST_F(MoreManagerTest, UnsafeFileNamesFromTheServerAreRefused) {

@@ -428,6 +428,20 @@ TEST_F(JvmBridge, CrossPromotionCallsFromAnotherThreadActOnTheEngineThread) {
         director.frame(1.f / 60);
     }
     EXPECT_EQ(server.hits("/catalogue.json"), 1);
+
+    // Their texts count against the bytes that may wait for a frame: of two
+    // packages of 200,000 characters the second does not fit.
+    more->installedList.clear();
+    std::thread([] {
+        JNIEnv* own = JniHelper::getEnv();
+        for (char letter : {'a', 'b'}) {
+            jstring installed = own->NewStringUTF(std::string(200'000, letter).c_str());
+            Java_com_tarvelo_util_MoreManager_NativeInstallPackage(own, nullptr, installed);
+            own->DeleteLocalRef(installed);
+        }
+    }).join();
+    director.frame(1.f / 60);
+    EXPECT_EQ(more->installedList, std::vector<std::string>{std::string(200'000, 'a')});
     MoreManager::closeInstance();
     director.reset();
 }
