@@ -247,7 +247,8 @@ TEST(AudioAcrossRuns, WhatComesAfterAHarnessInheritsNoSound) {
     RecordingAudioBackend recording;
     for (AudioBackend* output : {static_cast<AudioBackend*>(nullptr), static_cast<AudioBackend*>(&recording)}) {
         for (const bool loop : {false, true}) {
-            const std::string what = std::string(output ? "recording" : "built-in") + (loop ? ", headless loop" : ", harness");
+            const std::string what =
+                std::string(output ? "recording" : "built-in") + (loop ? ", headless loop" : ", harness");
             AudioEngine::setBackend(output);
             int effect = -1, music = -1;
             {
