@@ -7,13 +7,16 @@
 //                           and one drawing pass over the scene (with the
 //                           index layout a renderer reads), each timed;
 //                           counters: draw calls, quads and vertices a frame,
-//                           the mean times and pass / frame
+//                           the mean times and pass / frame, the allocations
+//                           (operator new) of the update (`allocs`) and of
+//                           the pass (`pass_allocs`) a frame, on average
 //   BM_DrawPass             the drawing pass alone, over the same frame again
 
 #include <chrono>
 
 #include <benchmark/benchmark.h>
 
+#include "allocation_count.h"
 #include "busy_play.h"
 #include "engine/render/draw_pass.h"
 
@@ -32,13 +35,18 @@ void BM_DrawPassVsPlayFrame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double frameSeconds = 0, passSeconds = 0;
     double drawCalls = 0, quads = 0, vertices = 0;
+    uint64_t frameAllocations = 0, passAllocations = 0;
     for (auto _ : state) {
+        const uint64_t a0 = bench::AllocationCount();
         const auto t0 = Clock::now();
         busy.harness->step(kFrame);
         const auto t1 = Clock::now();
+        const uint64_t a1 = bench::AllocationCount();
         pass.run();
         benchmark::DoNotOptimize(pass.queue().indices().data());
         const auto t2 = Clock::now();
+        frameAllocations += a1 - a0;
+        passAllocations += bench::AllocationCount() - a1;
         frameSeconds += std::chrono::duration<double>(t1 - t0).count();
         passSeconds += std::chrono::duration<double>(t2 - t1).count();
         const engine::FrameStats& stats = pass.queue().stats();
@@ -53,6 +61,10 @@ void BM_DrawPassVsPlayFrame(benchmark::State& state) {
     state.counters["frame_us"] = frameSeconds / n * 1e6;
     state.counters["pass_us"] = passSeconds / n * 1e6;
     state.counters["pass_per_frame"] = frameSeconds > 0 ? passSeconds / frameSeconds : 0;
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(frameAllocations), benchmark::Counter::kAvgIterations);
+    state.counters["pass_allocs"] =
+        benchmark::Counter(static_cast<double>(passAllocations), benchmark::Counter::kAvgIterations);
     state.counters["balls"] = static_cast<double>(busy.play->balls.size());
     state.counters["blocks"] = static_cast<double>(busy.play->blocks.size());
 }

@@ -1,21 +1,28 @@
-// One frame of a busy play against a bare physics step of the same bodies:
-// a full 26 x 26 grid of blocks and 1, 10, 30 or 100 balls in flight.
+// One frame of a busy play against its own physics step: a full 26 x 26 grid
+// of blocks and 1, 10, 30 or 100 balls in flight.
 //
 //   BM_PlayFrame      one engine frame: GameScene::update with its world step,
 //                     the actions and the effects it starts
-//   BM_PlayFrameVsBareStep  that frame against b2World::Step alone on a copy
-//                     of the play's world (the same bodies, fixtures and
-//                     contact rules, records copied), alternately; the copy is
-//                     made again from the play every second of play, so both
-//                     step the same bodies at the same speeds however long the
-//                     run (the play raises its ball speed as it goes). `ratio`
-//                     = frame / bare step; `outside` = the frame's work beside
-//                     its world step, as a share of the step
+//   BM_PlayFrameVsBareStep  that frame against the play's own b2World::Step,
+//                     timed in place inside the frame; `own_step_us` = that
+//                     step, `ratio` = frame / own step, `outside` = the
+//                     frame's work beside its world step, as a share of the
+//                     step. As a cross-check, alternately with the frame,
+//                     b2World::Step alone on a copy of the play's world (the
+//                     same bodies and fixtures, made in the play's order, the
+//                     same contact rules, records copied): `step_us`, and
+//                     `bare_outside` = the frame's work beside that step. The
+//                     copy is made again from the play every second of play,
+//                     so both step the same bodies at the same speeds however
+//                     long the run (the play raises its ball speed as it goes)
 //   BM_ItemsFrameVsBareStep the same play with ten items falling, two timed
 //                     effects running (the paddle's gun and the slow balls),
 //                     20 bullets and two rockets in flight, topped up between
-//                     frames; its frame against b2World::Step of the play's
-//                     own world, same bodies, joints and records, alternately
+//                     frames; its frame against its own step in place (as
+//                     above), and against b2World::Step of the play's own
+//                     world once more, alternately (`step_us`, `bare_outside`)
+//
+// `allocs` = allocations (operator new) a frame makes, on average.
 
 #include <unistd.h>
 
@@ -45,7 +52,9 @@
 #include "gameplay/PhysicsUtil.h"
 #include "gameplay/PlayerStatus.h"
 #include "engine/nodes/body_sprite.h"
+#include "allocation_count.h"
 #include "busy_play.h"
+#include "world_step_time.h"
 
 namespace {
 
@@ -53,32 +62,47 @@ using bench::BusyPlay;
 using bench::kFrame;
 
 // A second world holding copies of every body of the play's world, with the
-// play's contact rules and copies of the records they read and write.
+// play's contact rules and copies of the records they read and write. Box2D
+// keeps its bodies, and each body's fixtures, newest first: they are copied
+// from the oldest, so that the copy holds them in the order the play made
+// them. Joints are not copied (`complete` tells whether the play had any).
 class BareWorld {
 public:
     explicit BareWorld(b2World* source) : world(source->GetGravity()) {
         world.SetContactListener(&listener);
-        for (b2Body* from = source->GetBodyList(); from; from = from->GetNext()) {
+        complete = source->GetJointCount() == 0;
+        std::vector<b2Body*> bodies;
+        for (b2Body* from = source->GetBodyList(); from; from = from->GetNext()) bodies.push_back(from);
+        std::vector<b2Fixture*> fixtures;
+        for (auto body = bodies.rbegin(); body != bodies.rend(); ++body) {
+            b2Body* from = *body;
             b2BodyDef def;
             def.type = from->GetType();
             def.position = from->GetPosition();
             def.angle = from->GetAngle();
             def.linearVelocity = from->GetLinearVelocity();
             def.angularVelocity = from->GetAngularVelocity();
+            def.linearDamping = from->GetLinearDamping();
+            def.angularDamping = from->GetAngularDamping();
+            def.allowSleep = from->IsSleepingAllowed();
+            def.awake = from->IsAwake();
             def.bullet = from->IsBullet();
             def.gravityScale = from->GetGravityScale();
             def.fixedRotation = from->IsFixedRotation();
             def.enabled = from->IsEnabled();
             def.userData.pointer = CopyRecord(from);
             b2Body* to = world.CreateBody(&def);
-            for (b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) {
+            fixtures.clear();
+            for (b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+            for (auto f = fixtures.rbegin(); f != fixtures.rend(); ++f) {
                 b2FixtureDef fixture;
-                fixture.shape = f->GetShape();
-                fixture.density = f->GetDensity();
-                fixture.friction = f->GetFriction();
-                fixture.restitution = f->GetRestitution();
-                fixture.filter = f->GetFilterData();
-                fixture.isSensor = f->IsSensor();
+                fixture.shape = (*f)->GetShape();
+                fixture.density = (*f)->GetDensity();
+                fixture.friction = (*f)->GetFriction();
+                fixture.restitution = (*f)->GetRestitution();
+                fixture.restitutionThreshold = (*f)->GetRestitutionThreshold();
+                fixture.filter = (*f)->GetFilterData();
+                fixture.isSensor = (*f)->IsSensor();
                 to->CreateFixture(&fixture);
             }
             b2MassData mass;
@@ -113,6 +137,7 @@ public:
     std::vector<std::unique_ptr<PlayerStatus>> paddles;
     MyContactListener listener;
     b2World world;
+    bool complete = true;
 };
 
 // The ball counts the frame is measured at.
@@ -127,34 +152,54 @@ void BM_PlayFrame(benchmark::State& state) {
         state.SkipWithError("the play did not start");
         return;
     }
+    const uint64_t allocations = bench::AllocationCount();
     for (auto _ : state) busy.harness->step(kFrame);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocations),
+                                                  benchmark::Counter::kAvgIterations);
     state.counters["balls"] = static_cast<double>(busy.play->balls.size());
     state.counters["blocks"] = static_cast<double>(busy.play->blocks.size());
 }
 BENCHMARK(BM_PlayFrame)->Apply(BallCounts)->Unit(benchmark::kMicrosecond);
 
-// Per iteration: `between` (not timed), then one play frame and one bare
-// step of `bare()`, each timed; their means and ratio become counters.
+// Per iteration: `between` (not timed), then one play frame, with the play's
+// own world step timed inside it, and one bare step of `bare()`, each timed;
+// their means and ratios become counters, with the frame's allocations.
 template <class Bare, class Between>
 void TimeFrameAgainstStep(benchmark::State& state, BusyPlay& busy, Bare&& bare, Between&& between) {
     using Clock = std::chrono::steady_clock;
+    const b2World* own = busy.play->world.get();
     double frameSeconds = 0, stepSeconds = 0;
+    bench::StepTime ownStep;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         between();
         b2World& world = bare();
+        bench::TimeStepsOf(own, &ownStep);
+        const uint64_t before = bench::AllocationCount();
         const auto t0 = Clock::now();
         busy.harness->step(kFrame);
         const auto t1 = Clock::now();
+        allocations += bench::AllocationCount() - before;
+        bench::TimeStepsOf(nullptr, nullptr);
         world.Step(kFrame, 6, 2);
         const auto t2 = Clock::now();
         frameSeconds += std::chrono::duration<double>(t1 - t0).count();
         stepSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     const double n = static_cast<double>(state.iterations());
+    if (ownStep.steps != state.iterations()) {
+        state.SkipWithError("a frame did not step the play's world once");
+        return;
+    }
+    const double ownSeconds = ownStep.seconds;
     state.counters["frame_us"] = frameSeconds / n * 1e6;
+    state.counters["own_step_us"] = ownSeconds / n * 1e6;
+    state.counters["ratio"] = ownSeconds > 0 ? frameSeconds / ownSeconds : 0;
+    state.counters["outside"] = ownSeconds > 0 ? (frameSeconds - ownSeconds) / ownSeconds : 0;
     state.counters["step_us"] = stepSeconds / n * 1e6;
-    state.counters["ratio"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
-    state.counters["outside"] = stepSeconds > 0 ? (frameSeconds - stepSeconds) / stepSeconds : 0;
+    state.counters["bare_outside"] = stepSeconds > 0 ? (frameSeconds - stepSeconds) / stepSeconds : 0;
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PlayFrameVsBareStep(benchmark::State& state) {
@@ -178,6 +223,10 @@ void BM_PlayFrameVsBareStep(benchmark::State& state) {
             bare = std::make_unique<BareWorld>(busy.play->world.get());
             bare->world.Step(kFrame, 6, 2);
         });
+    if (bare && !bare->complete) {
+        state.SkipWithError("the play's world holds joints, which the copy does not");
+        return;
+    }
     state.counters["balls"] = static_cast<double>(busy.play->balls.size());
     state.counters["bodies"] = busy.play->world->GetBodyCount();
 }

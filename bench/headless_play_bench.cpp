@@ -6,7 +6,9 @@
 //   BM_AutoplayStage/S  one play per iteration, each replacing the last one's
 //                       scene with the usual fade, the plays the same in every
 //                       run; `fps` = frames of simulated play per second of
-//                       processor time, `frames` = frames a play took
+//                       processor time, `frames` = frames a play took,
+//                       `allocs` = allocations (operator new) a frame, on
+//                       average over the whole play (the scene changes too)
 
 #include <stdlib.h>
 
@@ -23,6 +25,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
+#include "allocation_count.h"
 #include "headless_play.h"
 #include "options.h"
 
@@ -55,13 +58,16 @@ void BM_AutoplayStage(benchmark::State& state) {
         director.runFirstScene(engine::Scene::create());
 
     long frames = 0, plays = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         // The same plays in every run: the n-th play of a run draws from seed 100 + n.
         engine::random::seed(static_cast<uint32_t>(100 + plays));
         engine::crt::srand(static_cast<unsigned>(100 + plays));
         HeadlessPlay play({GameMode::Stage, stage, true});
-        if (!app || !RunHeadlessPlay(*app, play, kPlayFrameBudget) ||
-            play.status() != HeadlessPlay::Status::Finished || !play.result().cleared) {
+        const uint64_t before = bench::AllocationCount();
+        const bool ran = app && RunHeadlessPlay(*app, play, kPlayFrameBudget);
+        allocations += bench::AllocationCount() - before;
+        if (!ran || play.status() != HeadlessPlay::Status::Finished || !play.result().cleared) {
             state.SkipWithError("the play did not clear its stage");
             break;
         }
@@ -70,6 +76,7 @@ void BM_AutoplayStage(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["frames"] = plays ? static_cast<double>(frames) / static_cast<double>(plays) : 0;
+    state.counters["allocs"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     engine::setLogSink(previous);
     std::error_code ec;
     fs::remove_all(dir, ec);

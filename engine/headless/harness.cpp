@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/audio/audio_engine.h"
 #include "engine/scene/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/gl_view.h"
@@ -27,6 +28,9 @@ constexpr Size kDefaultFrame{720.f, 1280.f};
 
 Harness::Harness(HarnessOptions options) : _options(std::move(options)) {
     Director::instance().reset();
+    // Sounds still known from before were timed on another clock, which this
+    // harness's does not continue: it starts with none, as a new process does.
+    AudioEngine::stopAll();
     Clock::setSource(&_clock);
     GLView::setDefaultFrameSize(_options.frameSize);
     if (!_options.resourceRoot.empty()) FileUtils::setResourceRoot(_options.resourceRoot);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/audio/audio_engine.h"
 #include "engine/scene/application.h"
 #include "engine/base/clock.h"
 #include "engine/scene/director.h"
@@ -27,6 +28,9 @@ private:
 
 int runHeadless(Application& app, long frameLimit, const FrameObserver& afterFrame) {
     SteppedClock clock;
+    // Sounds still known from before were timed on another clock, which this
+    // loop's does not continue: the run starts with none.
+    AudioEngine::stopAll();
     Clock::setSource(&clock);
     app.contextAttributes();
     if (!app.launch()) {

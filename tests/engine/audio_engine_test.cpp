@@ -6,8 +6,13 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/base/clock.h"
 #include "engine/platform/file_utils.h"
+#include "engine/headless/harness.h"
+#include "engine/headless/headless_loop.h"
 #include "engine/headless/recording_audio_backend.h"
+#include "engine/headless/silent_audio_backend.h"
 #include "engine/audio/wav.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
 #include "media_fixtures.h"
 
 namespace engine {
@@ -227,6 +232,61 @@ TEST_F(Audio, SwitchingBackendsForgetsTheOldSounds) {
     EXPECT_EQ(other.calls()[0].id, next);
     AudioEngine::setBackend(&backend);  // before `other` goes
     EXPECT_FALSE(AudioEngine::isKnown(next));
+}
+
+// A harness's clock, and the headless loop's, starts at 0 whatever ran before
+// it in the process, so a sound an earlier harness left playing would end only
+// once the new clock passed the old one's time: the new harness, or the loop,
+// starts with none (as a new process does), on the built-in output or another.
+TEST(AudioAcrossRuns, WhatComesAfterAHarnessInheritsNoSound) {
+    TempDir root;
+    writeFile(root.path() / "audio/wav/eff/snd05.wav", wavBytes({1, 8000, 16, 4000}));  // 0.5 s
+    struct QuietApp : Application {
+        bool onLaunch() override { return true; }
+    };
+    RecordingAudioBackend recording;
+    for (AudioBackend* output : {static_cast<AudioBackend*>(nullptr), static_cast<AudioBackend*>(&recording)}) {
+        for (const bool loop : {false, true}) {
+            const std::string what =
+                std::string(output ? "recording" : "built-in") + (loop ? ", headless loop" : ", harness");
+            AudioEngine::setBackend(output);
+            int effect = -1, music = -1;
+            {
+                testing::Harness first;
+                FileUtils::setResourceRoot(root.str());
+                first.clock().advance(100);
+                first.step();
+                effect = AudioEngine::play("audio/wav/eff/snd05.wav");
+                music = AudioEngine::play("audio/wav/eff/snd05.wav", true);
+                first.step();
+                ASSERT_TRUE(AudioEngine::isKnown(effect));
+                ASSERT_TRUE(AudioEngine::isKnown(music));
+            }
+            // What the next one's first frame finds.
+            bool effectKnown = true, musicKnown = true, sounding = true;
+            auto look = [&] {
+                effectKnown = AudioEngine::isKnown(effect);
+                musicKnown = AudioEngine::isKnown(music);
+                sounding = !dynamic_cast<SilentAudioBackend&>(AudioEngine::backend()).sounding().empty();
+            };
+            if (loop) {
+                QuietApp app;
+                EXPECT_EQ(runHeadless(app, 1, [&](long) { look(); return true; }), 0) << what;
+            } else {
+                testing::Harness second;
+                second.step();
+                look();
+            }
+            EXPECT_FALSE(effectKnown) << what;
+            EXPECT_FALSE(musicKnown) << what;
+            EXPECT_FALSE(sounding) << what;
+            // The ids stay fresh.
+            EXPECT_GT(AudioEngine::play("audio/wav/eff/snd05.wav"), music) << what;
+            AudioEngine::stopAll();
+        }
+    }
+    AudioEngine::setBackend(nullptr);
+    Director::instance().reset();
 }
 
 }  // namespace
