@@ -164,7 +164,7 @@ public:
 
     const std::vector<DrawCommand>& commands() const;
     std::span<const Vertex> vertices() const { return {_vertices.data(), _vertexCount}; }
-    const std::vector<uint16_t>& indices() const;
+    std::span<const uint16_t> indices() const;
     const FrameStats& stats() const;
     int clipDepth() const { return static_cast<int>(_clipDepth); }
 
@@ -220,7 +220,8 @@ private:
     std::vector<Vertex> _vertices;  // the first _vertexCount are the frame's; the rest is room
     uint32_t _vertexCount = 0;
     uint32_t _vertexRoom = 0;  // _vertices.size()
-    mutable std::vector<uint16_t> _indices;
+    mutable std::vector<uint16_t> _indices;  // the first _indexCount are the frame's; the rest is room
+    mutable size_t _indexCount = 0;
     mutable bool _settled = true;
     uint32_t _runStart = 0;
     // The fan or mesh added last, not placed yet.
