@@ -35,6 +35,7 @@ void RenderQueue::clear() {
     _scissors.clear();
     _textures.clear();
     _stats = {};
+    _meshTriangles = 0;
     _clipDepth = 0;
 }
 
@@ -79,8 +80,6 @@ Vertex* RenderQueue::placeQuad(const Texture* texture, Blend blend, const WorldB
     Vertex* v = room(4);
     _vertexCount = first + 4;
     ++_stats.quads;
-    _stats.vertices += 4;
-    _stats.triangles += 2;
     join(texture, blend, {first, 4, 0, 0, kNoSpan, Shape::Quad}, box);
     return v;
 }
@@ -102,8 +101,7 @@ Vertex* RenderQueue::addMesh(const Texture* texture, Blend blend, uint32_t verte
     for (size_t i = 0; i < usable; ++i)
         _meshIndices.push_back(static_cast<uint16_t>(std::min<uint32_t>(indices[i], vertexCount - 1)));
     ++_stats.meshes;
-    _stats.vertices += vertexCount;
-    _stats.triangles += static_cast<unsigned>(usable / 3);
+    _meshTriangles += static_cast<unsigned>(usable / 3);
     return v;
 }
 
@@ -118,8 +116,7 @@ Vertex* RenderQueue::addFan(const Texture* texture, Blend blend, uint32_t vertex
     _pendingTexture = texture;
     _pendingBlend = blend;
     ++_stats.meshes;
-    _stats.vertices += vertexCount;
-    _stats.triangles += vertexCount - 2;
+    _meshTriangles += vertexCount - 2;
     return v;
 }
 
@@ -152,6 +149,7 @@ void RenderQueue::join(const Texture* texture, Blend blend, const Span& span, co
     _openBlend = blend;
     _openBatch = target;
     _openEnd = span.shape == Shape::Quad ? span.first + span.count : kNotOpen;
+    _openLimit = std::min(_runStart + kMaxRunVertices, _vertexRoom);
     if (target == _commands.size()) {
         DrawCommand& c = _commands.emplace_back();
         c.kind = DrawCommand::Kind::Triangles;
@@ -186,7 +184,7 @@ void RenderQueue::settle() const {
     place();
     if (_settled) return;
     _settled = true;
-    _indexCount = size_t{_stats.triangles} * 3;
+    _indexCount = (size_t{_stats.quads} * 2 + _meshTriangles) * 3;
     if (_indices.size() < _indexCount) _indices.resize(_indexCount);
     uint16_t* out = _indices.data();
     for (size_t i = 0; i < _commands.size(); ++i) {
@@ -240,6 +238,8 @@ std::span<const uint16_t> RenderQueue::indices() const {
 
 const FrameStats& RenderQueue::stats() const {
     place();
+    _stats.vertices = _vertexCount;
+    _stats.triangles = _stats.quads * 2 + _meshTriangles;
     return _stats;
 }
 

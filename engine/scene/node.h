@@ -1,6 +1,7 @@
 #pragma once
 // The scene-graph node: children in (local z, arrival) order, a transform
-// rebuilt from the virtual getters, opacity and colour with optional
+// made from the virtual getters (and kept by the drawing pass while they and
+// the parent's stay), opacity and colour with optional
 // cascading, enter/exit, and the node's own actions, schedules and listeners.
 
 #include <cstdint>
@@ -58,7 +59,7 @@ public:
     // ---- Geometry ----
     // The position places the anchor in the parent's space. Subclasses may
     // keep position and rotation elsewhere (a physics body): the transform is
-    // always rebuilt from these getters.
+    // always made from what these getters give, which each visit reads.
     virtual void setPosition(const Vec2& position);
     virtual const Vec2& getPosition() const;
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
