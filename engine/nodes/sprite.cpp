@@ -1,5 +1,7 @@
 #include "engine/nodes/sprite.h"
 
+#include <cstring>
+
 #include "engine/base/log.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/quad.h"
@@ -84,7 +86,8 @@ void Sprite::draw(RenderQueue& queue, const Affine& transform) {
     // Drawn through another transform than the kept one, the quad is made
     // anew each time.
     const uint64_t version = keptTransformVersion(transform);
-    if (!_drawnValid || color != _drawnColor || version == 0 || version != _drawnVersion)
+    if (!_drawnValid || std::memcmp(&color, &_drawnColor, sizeof color) != 0 || version == 0 ||
+        version != _drawnVersion)
         remakeDrawn(transform, color, version);
     queue.addQuad(_solid ? nullptr : _frame->texture.get(), _blend, _drawn);
 }
