@@ -22,7 +22,7 @@ void ClippingNode::setStencil(Node* stencil) {
 
 void ClippingNode::visit(RenderQueue& queue, const Affine& parentTransform) {
     if (!isVisible()) return;
-    const Affine transform = parentTransform * nodeToParentTransform();
+    const Affine& transform = worldTransform(parentTransform);
     if (!_stencil) {
         drawSubtree(queue, transform);
         return;

@@ -64,11 +64,19 @@ void ParticleEmitter::draw(RenderQueue& queue, const Affine&) {
     const uint8_t opacity = displayedOpacity();
     const Color3B tint = displayedColor();
     const Rect whole(Vec2::ZERO, disc ? disc->size() : Size::ZERO);
+    // The particles mostly share their start colour: its tinted channels
+    // are worked out again only when it changes.
+    Color4F tinted(-1.f, -1.f, -1.f, 0.f);
+    unsigned r = 0, g = 0, b = 0;
     for (const Particle& p : particles) {
+        if (p.color.r != tinted.r || p.color.g != tinted.g || p.color.b != tinted.b) {
+            tinted = p.color;
+            r = unitByte(p.color.r * tint.r / 255.f);
+            g = unitByte(p.color.g * tint.g / 255.f);
+            b = unitByte(p.color.b * tint.b / 255.f);
+        }
         const float fade = p.life > 0.f ? p.remaining / p.life : 0.f;
-        const Color4F c(p.color.r * tint.r / 255.f, p.color.g * tint.g / 255.f, p.color.b * tint.b / 255.f,
-                        p.color.a * fade);
-        const Color4B color = premultiplied(c, opacity);
+        const Color4B color = premultipliedBytes(r, g, b, unitByte(p.color.a * fade), opacity);
         const Vec2 at = p.position();
         const float half = p.size / 2;
         emitTexelRect(queue, disc, blend, _parentTransform, Rect(at.x - half, at.y - half, p.size, p.size), whole, color);

@@ -1,5 +1,7 @@
 #include "engine/nodes/sprite.h"
 
+#include <cstring>
+
 #include "engine/base/log.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/quad.h"
@@ -7,10 +9,6 @@
 namespace engine {
 
 namespace {
-
-bool sameTransform(const Affine& x, const Affine& y) {
-    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
-}
 
 SpriteFrame* frameOfImage(std::string_view file) {
     RefPtr<Texture> texture = TextureCache::load(file);  // logs a missing image once
@@ -68,13 +66,13 @@ bool Sprite::init() {
 
 void Sprite::setContentSize(const Size& size) {
     Node::setContentSize(size);
-    _quadValid = false;
+    _drawnValid = false;
 }
 
 void Sprite::show(SpriteFrame* frame) {
     _frame = frame;
     _solid = false;
-    _quadValid = false;
+    _drawnValid = false;
     setContentSize(frame ? frame->originalSize : Size::ZERO);
 }
 
@@ -84,20 +82,23 @@ void Sprite::setImage(std::string_view file) { show(frameOfImage(file)); }
 
 void Sprite::draw(RenderQueue& queue, const Affine& transform) {
     if (!_solid && !_frame) return;
-    if (!_quadValid) {
-        const Size& size = getContentSize();
-        _quad = _solid ? rectQuad(Rect(Vec2::ZERO, size), Rect()) : frameQuad(*_frame, size, _flipX);
-        _quadValid = true;
-        _drawnValid = false;
-    }
     const Color4B color = premultiplied(displayedColor(), displayedOpacity());
-    if (!_drawnValid || color != _drawnColor || !sameTransform(transform, _drawnTransform)) {
-        _drawn = worldQuad(transform, _quad, color);
-        _drawnTransform = transform;
-        _drawnColor = color;
-        _drawnValid = true;
-    }
+    // Drawn through another transform than the kept one, the quad is made
+    // anew each time.
+    const uint64_t version = keptTransformVersion(transform);
+    if (!_drawnValid || std::memcmp(&color, &_drawnColor, sizeof color) != 0 || version == 0 ||
+        version != _drawnVersion)
+        remakeDrawn(transform, color, version);
     queue.addQuad(_solid ? nullptr : _frame->texture.get(), _blend, _drawn);
+}
+
+void Sprite::remakeDrawn(const Affine& transform, Color4B color, uint64_t version) {
+    const Size& size = getContentSize();
+    const ImageQuad quad = _solid ? rectQuad(Rect(Vec2::ZERO, size), Rect()) : frameQuad(*_frame, size, _flipX);
+    _drawn = worldQuad(transform, quad, color);
+    _drawnColor = color;
+    _drawnVersion = version;
+    _drawnValid = true;
 }
 
 void Sprite::displayFrame(Ref* frame) { show(dynamic_cast<SpriteFrame*>(frame)); }

@@ -43,7 +43,7 @@ public:
     // Mirrors the image only; children and the content size stay.
     void setFlipX(bool flip) {
         _flipX = flip;
-        _quadValid = false;
+        _drawnValid = false;
     }
     bool isFlipX() const { return _flipX; }
     void setBlend(Blend blend) { _blend = blend; }
@@ -64,20 +64,19 @@ public:
 
 private:
     void show(SpriteFrame* frame);
+    void remakeDrawn(const Affine& transform, Color4B color, uint64_t version);
 
     RefPtr<SpriteFrame> _frame;
     bool _solid = false;
     bool _flipX = false;
     Blend _blend = Blend::Normal;
-    // Where the image shows in node space, kept while frame, size and flip stay.
-    ImageQuad _quad;
-    bool _quadValid = false;
-    // The quad as last drawn, in world space, kept while the image quad, the
-    // transform and the colour it was drawn with stay.
-    WorldQuad _drawn;
-    Affine _drawnTransform;
-    Color4B _drawnColor;
+    // The quad as last drawn, in world space, kept while the frame, the
+    // content size, the flip, the colour and the node's kept world transform
+    // it was drawn with stay.
     bool _drawnValid = false;
+    Color4B _drawnColor;
+    uint64_t _drawnVersion = 0;
+    WorldQuad _drawn;
 };
 
 }  // namespace engine

@@ -286,7 +286,7 @@ void GlRenderer::render(const RenderQueue& queue, const Size& designSize) {
     _gl.ActiveTexture(GL_TEXTURE0);
 
     const std::span<const Vertex> vertices = queue.vertices();
-    const std::vector<uint16_t>& indices = queue.indices();
+    const std::span<const uint16_t> indices = queue.indices();
     if (vertices.empty() || indices.empty()) return;
     _gl.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),

@@ -24,16 +24,21 @@ inline Color4B premultiplied(const Color3B& color, uint8_t opacity) {
     };
     return {scale(color.r), scale(color.g), scale(color.b), opacity};
 }
+// A channel of 0..1 as 0..255, rounded; below 0 (and NaN) is 0, from 1 on 255.
+inline unsigned unitByte(float f) {
+    if (!(f > 0.f)) return 0;
+    if (f >= 1.f) return 255;
+    return static_cast<unsigned>(f * 255.f + 0.5f);
+}
+// Channels of 0..255 whose alpha is taken times an opacity, premultiplied.
+inline Color4B premultipliedBytes(unsigned r, unsigned g, unsigned b, unsigned a, uint8_t opacity) {
+    const auto scale = [](unsigned c, unsigned by) { return static_cast<uint8_t>((c * by + 127u) / 255u); };
+    const uint8_t alpha = opacity == 255 ? static_cast<uint8_t>(a) : scale(a, opacity);  // (a·255 + 127) / 255 = a
+    return {scale(r, alpha), scale(g, alpha), scale(b, alpha), alpha};
+}
 // A colour with its own alpha, times an opacity.
 inline Color4B premultiplied(const Color4F& color, uint8_t opacity) {
-    const auto unit = [](float f) -> unsigned {
-        if (!(f > 0.f)) return 0;
-        if (f >= 1.f) return 255;
-        return static_cast<unsigned>(f * 255.f + 0.5f);
-    };
-    const auto scale = [](unsigned c, unsigned by) { return static_cast<uint8_t>((c * by + 127u) / 255u); };
-    const uint8_t a = scale(unit(color.a), opacity);
-    return {scale(unit(color.r), a), scale(unit(color.g), a), scale(unit(color.b), a), a};
+    return premultipliedBytes(unitByte(color.r), unitByte(color.g), unitByte(color.b), unitByte(color.a), opacity);
 }
 // The product of two colours, channel by channel (x·y/255).
 Color3B modulate(const Color3B& x, const Color3B& y);

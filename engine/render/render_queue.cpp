@@ -8,7 +8,6 @@ namespace engine {
 
 namespace {
 
-constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 // How many batches back geometry may go to join one of its texture and blend.
 constexpr size_t kLookBack = 8;
 
@@ -28,7 +27,7 @@ void RenderQueue::clear() {
     _spans.clear();
     _meshIndices.clear();
     _vertexCount = 0;
-    _indices.clear();
+    _indexCount = 0;
     _settled = true;
     _runStart = 0;
     _pendingShape = Shape::None;
@@ -36,6 +35,7 @@ void RenderQueue::clear() {
     _scissors.clear();
     _textures.clear();
     _stats = {};
+    _meshTriangles = 0;
     _clipDepth = 0;
 }
 
@@ -80,8 +80,6 @@ Vertex* RenderQueue::placeQuad(const Texture* texture, Blend blend, const WorldB
     Vertex* v = room(4);
     _vertexCount = first + 4;
     ++_stats.quads;
-    _stats.vertices += 4;
-    _stats.triangles += 2;
     join(texture, blend, {first, 4, 0, 0, kNoSpan, Shape::Quad}, box);
     return v;
 }
@@ -103,8 +101,7 @@ Vertex* RenderQueue::addMesh(const Texture* texture, Blend blend, uint32_t verte
     for (size_t i = 0; i < usable; ++i)
         _meshIndices.push_back(static_cast<uint16_t>(std::min<uint32_t>(indices[i], vertexCount - 1)));
     ++_stats.meshes;
-    _stats.vertices += vertexCount;
-    _stats.triangles += static_cast<unsigned>(usable / 3);
+    _meshTriangles += static_cast<unsigned>(usable / 3);
     return v;
 }
 
@@ -119,8 +116,7 @@ Vertex* RenderQueue::addFan(const Texture* texture, Blend blend, uint32_t vertex
     _pendingTexture = texture;
     _pendingBlend = blend;
     ++_stats.meshes;
-    _stats.vertices += vertexCount;
-    _stats.triangles += vertexCount - 2;
+    _meshTriangles += vertexCount - 2;
     return v;
 }
 
@@ -153,6 +149,7 @@ void RenderQueue::join(const Texture* texture, Blend blend, const Span& span, co
     _openBlend = blend;
     _openBatch = target;
     _openEnd = span.shape == Shape::Quad ? span.first + span.count : kNotOpen;
+    _openLimit = std::min(_runStart + kMaxRunVertices, _vertexRoom);
     if (target == _commands.size()) {
         DrawCommand& c = _commands.emplace_back();
         c.kind = DrawCommand::Kind::Triangles;
@@ -187,7 +184,8 @@ void RenderQueue::settle() const {
     place();
     if (_settled) return;
     _settled = true;
-    _indices.resize(size_t{_stats.triangles} * 3);
+    _indexCount = (size_t{_stats.quads} * 2 + _meshTriangles) * 3;
+    if (_indices.size() < _indexCount) _indices.resize(_indexCount);
     uint16_t* out = _indices.data();
     for (size_t i = 0; i < _commands.size(); ++i) {
         DrawCommand& c = _commands[i];
@@ -197,8 +195,17 @@ void RenderQueue::settle() const {
             const auto base = static_cast<uint16_t>(span.first - c.firstVertex);
             switch (span.shape) {
                 case Shape::Quad:
-                    for (uint32_t q = 0; q < span.count; q += 4)
-                        for (uint16_t k : kQuadIndices) *out++ = static_cast<uint16_t>(base + q + k);
+                    // The two triangles of each quad: 0 1 2 and 2 1 3.
+                    for (uint32_t q = 0; q < span.count; q += 4, out += 6) {
+                        const auto at = static_cast<uint16_t>(base + q);
+                        const auto one = static_cast<uint16_t>(at + 1), two = static_cast<uint16_t>(at + 2);
+                        out[0] = at;
+                        out[1] = one;
+                        out[2] = two;
+                        out[3] = two;
+                        out[4] = one;
+                        out[5] = static_cast<uint16_t>(at + 3);
+                    }
                     break;
                 case Shape::Fan:
                     for (uint32_t k = 1; k + 1 < span.count; ++k) {
@@ -224,13 +231,15 @@ const std::vector<DrawCommand>& RenderQueue::commands() const {
     return _commands;
 }
 
-const std::vector<uint16_t>& RenderQueue::indices() const {
+std::span<const uint16_t> RenderQueue::indices() const {
     settle();
-    return _indices;
+    return {_indices.data(), _indexCount};
 }
 
 const FrameStats& RenderQueue::stats() const {
     place();
+    _stats.vertices = _vertexCount;
+    _stats.triangles = _stats.quads * 2 + _meshTriangles;
     return _stats;
 }
 

@@ -128,16 +128,13 @@ public:
         // Most often the quad goes on from the quads placed last, in their
         // batch: the one it would join, as nothing drawn since overlaps it.
         if (_vertexCount != _openEnd || texture != _openTexture || blend != _openBlend ||
-            _vertexCount - _runStart + 4 > kMaxRunVertices || _vertexRoom - _vertexCount < 4 ||
-            _passedOver.overlaps(box))
+            _vertexCount + 4 > _openLimit || _passedOver.overlaps(box))
             return placeQuad(texture, blend, box);
         Vertex* v = &_vertices[_vertexCount];
         _vertexCount += 4;
         _openEnd = _vertexCount;
         _settled = false;
         ++_stats.quads;
-        _stats.vertices += 4;
-        _stats.triangles += 2;
         Batch& batch = _batches[_openBatch];
         batch.box.extend(box);
         _spans[batch.tail].count += 4;
@@ -164,7 +161,7 @@ public:
 
     const std::vector<DrawCommand>& commands() const;
     std::span<const Vertex> vertices() const { return {_vertices.data(), _vertexCount}; }
-    const std::vector<uint16_t>& indices() const;
+    std::span<const uint16_t> indices() const;
     const FrameStats& stats() const;
     int clipDepth() const { return static_cast<int>(_clipDepth); }
 
@@ -220,7 +217,8 @@ private:
     std::vector<Vertex> _vertices;  // the first _vertexCount are the frame's; the rest is room
     uint32_t _vertexCount = 0;
     uint32_t _vertexRoom = 0;  // _vertices.size()
-    mutable std::vector<uint16_t> _indices;
+    mutable std::vector<uint16_t> _indices;  // the first _indexCount are the frame's; the rest is room
+    mutable size_t _indexCount = 0;
     mutable bool _settled = true;
     uint32_t _runStart = 0;
     // The fan or mesh added last, not placed yet.
@@ -236,10 +234,15 @@ private:
     mutable Blend _openBlend = Blend::Normal;
     mutable size_t _openBatch = 0;
     mutable uint32_t _openEnd = kNotOpen;
+    // Where they may go on to: the end of their run's room and of the room
+    // the vertex storage has.
+    mutable uint32_t _openLimit = 0;
     mutable WorldBox _passedOver;
     std::vector<Rect> _scissors;
     mutable std::vector<RefPtr<Texture>> _textures;  // the ones the commands name
+    // Counted as geometry comes; the vertices and triangles are made up when read.
     mutable FrameStats _stats;
+    unsigned _meshTriangles = 0;
     uint8_t _clipDepth = 0;
 };
 

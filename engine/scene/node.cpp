@@ -164,19 +164,26 @@ void Node::setScale(float scale) { setScale(scale, scale); }
 void Node::setScale(float scaleX, float scaleY) {
     _scaleX = scaleX;
     _scaleY = scaleY;
+    _localKept = false;
 }
 
-void Node::setAnchorPoint(const Vec2& anchor) { _anchor = anchor; }
+void Node::setAnchorPoint(const Vec2& anchor) {
+    _anchor = anchor;
+    _localKept = false;
+}
 
 Vec2 Node::anchorInPoints() const {
     return {_anchor.x * _contentSize.width, _anchor.y * _contentSize.height};
 }
 
-void Node::setContentSize(const Size& size) { _contentSize = size; }
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+    _localKept = false;
+}
 
-Affine Node::nodeToParentTransform() const {
-    const Vec2 position = getPosition();
-    const float rotation = getRotation();
+Affine Node::nodeToParentTransform() const { return transformAt(getPosition(), getRotation()); }
+
+Affine Node::transformAt(const Vec2& position, float rotation) const {
     float cosR = 1.f;
     float sinR = 0.f;
     if (rotation != 0.f) {
@@ -194,6 +201,20 @@ Affine Node::nodeToParentTransform() const {
     t.tx = position.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = position.y - (t.b * anchor.x + t.d * anchor.y);
     return t;
+}
+
+void Node::remakeWorldTransform(const Affine& parentTransform, const Vec2& position, float rotation) {
+    if (!_localKept || !sameBits(position, _localPosition) || !sameBits(rotation, _localRotation)) {
+        _localTransform = transformAt(position, rotation);
+        _localPosition = position;
+        _localRotation = rotation;
+        _localKept = true;
+    }
+    const Affine parent = parentTransform;  // may be this node's own, from a caller
+    _worldTransform = parent * _localTransform;
+    _visitParent = parent;
+    _worldKept = true;
+    ++_worldVersion;
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -252,7 +273,7 @@ void Node::setCascadeColor(bool cascade) {
 
 void Node::visit(RenderQueue& queue, const Affine& parentTransform) {
     if (!_visible) return;
-    const Affine transform = parentTransform * nodeToParentTransform();
+    const Affine& transform = worldTransform(parentTransform);
     if (_children.empty()) draw(queue, transform);
     else drawSubtree(queue, transform);
 }

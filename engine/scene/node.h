@@ -1,9 +1,11 @@
 #pragma once
 // The scene-graph node: children in (local z, arrival) order, a transform
-// rebuilt from the virtual getters, opacity and colour with optional
+// made from the virtual getters (and kept by the drawing pass while they and
+// the parent's stay), opacity and colour with optional
 // cascading, enter/exit, and the node's own actions, schedules and listeners.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,7 +59,7 @@ public:
     // ---- Geometry ----
     // The position places the anchor in the parent's space. Subclasses may
     // keep position and rotation elsewhere (a physics body): the transform is
-    // always rebuilt from these getters.
+    // always made from what these getters give, which each visit reads.
     virtual void setPosition(const Vec2& position);
     virtual const Vec2& getPosition() const;
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
@@ -83,7 +85,10 @@ public:
     Vec2 anchorInPoints() const;
     // An ignored anchor counts as (0,0) in the transform: the position then
     // places the bottom-left corner (scenes, layers, menus).
-    void setAnchorIgnored(bool ignored) { _anchorIgnored = ignored; }
+    void setAnchorIgnored(bool ignored) {
+        _anchorIgnored = ignored;
+        _localKept = false;
+    }
     bool isAnchorIgnored() const { return _anchorIgnored; }
 
     virtual void setContentSize(const Size& size);
@@ -91,6 +96,21 @@ public:
 
     // T(position) · R(clockwise rotation) · S(scaleX, scaleY) · T(−anchor).
     Affine nodeToParentTransform() const;
+    // The transform a visit from `parentTransform` draws the node with: the
+    // parent's times the node's own. The drawing pass keeps it from one
+    // visit to the next while the parent's transform, the position and the
+    // rotation (as the getters give them, so a body's move counts) and the
+    // node's scale, anchor and content size stay.
+    const Affine& worldTransform(const Affine& parentTransform) {
+        // Kept values are compared bit for bit: the same inputs give the same
+        // transform, to the bit, as making it again would.
+        const Vec2 position = getPosition();
+        const float rotation = getRotation();
+        if (!_worldKept || !_localKept || !sameBits(position, _localPosition) || !sameBits(rotation, _localRotation) ||
+            !sameBits(parentTransform, _visitParent))
+            remakeWorldTransform(parentTransform, position, rotation);
+        return _worldTransform;
+    }
     Affine nodeToWorldTransform() const;
     Vec2 toNodeSpace(Vec2 worldPoint) const;
     Vec2 toWorldSpace(Vec2 nodePoint) const;
@@ -173,40 +193,68 @@ protected:
     // The negative-z children, draw(), then the other children, all with the
     // node's world transform.
     void drawSubtree(RenderQueue& queue, const Affine& transform);
+    // When `transform` is the world transform the last visit kept (the one
+    // draw() is given), its version: a number that changes whenever that
+    // transform is made again, so draw code may keep what it built from it.
+    // 0 for any other transform.
+    uint64_t keptTransformVersion(const Affine& transform) const {
+        return &transform == &_worldTransform ? _worldVersion : 0;
+    }
 
 private:
     friend class EventDispatcher;
     friend class Scene;
     friend class Scheduler;
 
+    template <class T>
+    static bool sameBits(const T& x, const T& y) {
+        return std::memcmp(&x, &y, sizeof(T)) == 0;
+    }
     bool wouldCycle(const Node* child) const;
+    Affine transformAt(const Vec2& position, float rotation) const;
+    void remakeWorldTransform(const Affine& parentTransform, const Vec2& position, float rotation);
     void insertChild(Node* child);
     void eraseChild(Node* child);
     void detachChild(Node* child, bool cleanup);
     bool inFadingInScene() const;
 
-    Node* _parent = nullptr;
+    // What a visit reads comes first, so that a drawing pass over nodes
+    // that stay touches little of each.
     std::vector<Node*> _children;  // each retained
-    int _tag = -1;
     int _localZ = 0;
+    bool _visible = true;
+    // The drawing pass's transforms, kept between visits: the world's, with
+    // the parent's transform it was made from (valid while _worldKept), and
+    // the node's own, with the position and rotation it was made from
+    // (valid while _localKept).
+    bool _worldKept = false;
+    bool _localKept = false;
+    uint8_t _displayedOpacity = 255;
+    Color3B _displayedColor;
+    Vec2 _localPosition;
+    float _localRotation = 0.f;
+    Affine _visitParent;
+    Affine _worldTransform;
+    uint64_t _worldVersion = 0;
+    Vec2 _position;
+    float _rotation = 0.f;
+    Affine _localTransform;
+
+    Node* _parent = nullptr;
+    int _tag = -1;
     uint64_t _arrival = 0;
     void* _userData = nullptr;
 
-    Vec2 _position;
-    float _rotation = 0.f;
     float _scaleX = 1.f;
     float _scaleY = 1.f;
     Vec2 _anchor;
     Size _contentSize;
     bool _anchorIgnored = false;
 
-    bool _visible = true;
     bool _cascadeOpacity = false;
     bool _cascadeColor = false;
     uint8_t _realOpacity = 255;
-    uint8_t _displayedOpacity = 255;
     Color3B _realColor;
-    Color3B _displayedColor;
 
     bool _running = false;
 

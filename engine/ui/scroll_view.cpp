@@ -137,7 +137,7 @@ void ScrollView::endDrag() {
 
 void ScrollView::visit(RenderQueue& queue, const Affine& parentTransform) {
     if (!isVisible()) return;
-    const Affine transform = parentTransform * nodeToParentTransform();
+    const Affine& transform = worldTransform(parentTransform);
     queue.beginScissor(transform.apply(Rect(Vec2::ZERO, viewSize())));
     drawSubtree(queue, transform);
     queue.endScissor();
