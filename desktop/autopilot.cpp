@@ -347,13 +347,15 @@ bool Autopilot::PaddleTarget(float& x) {
         }
     }
     if (!next) return false;
-    if (falling && !_wasFalling) {
+    // A return: a ball now comes down next that did not at the last look,
+    // whether or not another one did then.
+    if (falling && next != _comingDown) {
         _returns = _returns * 1103515245u + 12345u;
         const long standing = StandingHitPoints(*play);
         _fruitless = standing == _standingAtReturn ? _fruitless + 1 : 0;
         _standingAtReturn = standing;
     }
-    _wasFalling = falling;
+    _comingDown = falling ? next : nullptr;
     const Vec2 at = PixelsOf(next->body()->GetPosition());
     if (!falling) {
         // Near enough under it, the finger stays where it is.
