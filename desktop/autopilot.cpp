@@ -36,6 +36,8 @@ constexpr int kFruitlessReturns = 3;
 // With no ball coming down the paddle follows the lowest one once it is more
 // than this part of the paddle's width away from under it.
 constexpr float kFollowSlack = 8;
+// How far inside the field's side edges the finger stays, in pixels.
+constexpr float kFingerInset = 1;
 
 template <class Record>
 Record* RecordOf(const engine::BodySprite* sprite) {
@@ -298,7 +300,10 @@ void Autopilot::Step() {
 
     float x = 0;
     if (!PaddleTarget(x)) return;
-    const Vec2 point{x, paddle.y};
+    // The finger stays on the field, the only place where the play takes a
+    // touch: a paddle wanted past a side wall goes as far as it can.
+    const float fieldWidth = MetaInfo::GetInstance()->fieldSize.width;
+    const Vec2 point{std::clamp(x, kFingerInset, fieldWidth - kFingerInset), paddle.y};
     if (!_down) {
         Touch(TouchPhase::Began, point);
         _down = true;

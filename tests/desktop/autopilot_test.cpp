@@ -95,6 +95,26 @@ TEST_F(Pilot, SendsTheBallAtALoneBlockFromItsFirstReturn) {
     }
 }
 
+// A ball coming down by the right wall, where no part of the paddle but its
+// outer eighth can meet it: the finger stays on the field, where the play
+// takes its touch, and the paddle goes there and meets the ball.
+TEST_F(Pilot, KeepsTheFingerOnTheFieldForABallComingDownByASideWall) {
+    WriteOneWaveStage(0, {{0, 17, Normal(0, 9)}});
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    Throw(play, {600, 700}, {5, -20});
+    Autopilot pilot(play);
+    const float low = MetaInfo::GetInstance()->fieldSize.height / 2;
+    bool lost = false;
+    EXPECT_GT(PilotUntil(pilot, [&] {
+        lost = play->balls.empty() || play->playState != PlayState::Playing;
+        if (lost) return true;
+        const b2Body* ball = BodyOf(play->balls[0]);
+        return ball->GetLinearVelocity().y > 0 && ball->GetPosition().y * kPtm < low;
+    }, 120), 0);
+    EXPECT_FALSE(lost);
+}
+
 // Balls coming down in turn, one of them always on its way, under a block
 // that invincible blocks seal off: no bounce the pilot plans reaches it, so
 // it meets each return of a ball with another part of the paddle, whichever
