@@ -36,6 +36,8 @@ constexpr int kFruitlessReturns = 3;
 // With no ball coming down the paddle follows the lowest one once it is more
 // than this part of the paddle's width away from under it.
 constexpr float kFollowSlack = 8;
+// How far inside the field's side edges the finger stays, in pixels.
+constexpr float kFingerInset = 1;
 
 template <class Record>
 Record* RecordOf(const engine::BodySprite* sprite) {
@@ -298,7 +300,10 @@ void Autopilot::Step() {
 
     float x = 0;
     if (!PaddleTarget(x)) return;
-    const Vec2 point{x, paddle.y};
+    // The finger stays on the field, the only place where the play takes a
+    // touch: a paddle wanted past a side wall goes as far as it can.
+    const float fieldWidth = MetaInfo::GetInstance()->fieldSize.width;
+    const Vec2 point{std::clamp(x, kFingerInset, fieldWidth - kFingerInset), paddle.y};
     if (!_down) {
         Touch(TouchPhase::Began, point);
         _down = true;
@@ -347,13 +352,15 @@ bool Autopilot::PaddleTarget(float& x) {
         }
     }
     if (!next) return false;
-    if (falling && !_wasFalling) {
+    // A return: a ball now comes down next that did not at the last look,
+    // whether or not another one did then.
+    if (falling && next != _comingDown) {
         _returns = _returns * 1103515245u + 12345u;
         const long standing = StandingHitPoints(*play);
         _fruitless = standing == _standingAtReturn ? _fruitless + 1 : 0;
         _standingAtReturn = standing;
     }
-    _wasFalling = falling;
+    _comingDown = falling ? next : nullptr;
     const Vec2 at = PixelsOf(next->body()->GetPosition());
     if (!falling) {
         // Near enough under it, the finger stays where it is.

@@ -38,8 +38,10 @@ private:
     engine::WeakRef<GameScene> _play;
     bool _down = false;        // the finger is on the screen
     engine::Vec2 _at;          // where it is, in field pixels
-    bool _wasFalling = false;  // a ball was coming down at the last look
-    unsigned _returns = 0;     // times a ball started coming down
+    // The ball that came down next at the last look; null when none did.
+    // Only compared, never followed.
+    const engine::BodySprite* _comingDown = nullptr;
+    unsigned _returns = 0;     // times a ball started coming down next
     // Returns in a row with no progress since the return before (the hit
     // points of the blocks that keep the wave open, and of the bosses, all
     // as they were), and those hit points at the last return.

@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     if (parsed.ok && parsed.options.play) {
         parsed.ok = false;
         parsed.error = "--mode, --stage and --autoplay are the game's; the editor starts on its own screen";
+    } else if (parsed.ok && parsed.options.seeded) {
+        parsed.ok = false;
+        parsed.error = "--seed is the game's; the editor takes no seed";
     }
     if (!parsed.ok) {
         std::fprintf(stderr, "pellastra-editor: %s\n%s", parsed.error.c_str(), optionsUsage());

@@ -4,7 +4,8 @@
 // display, it runs headless: frames back to back until the app ends or the
 // frame budget is used, or, for a play (--mode, --stage, --autoplay), until
 // its result (and, piloted, until the result board has led back to the main
-// menu). --screenshot writes the last frame drawn as a PNG (drawn
+// menu). --seed seeds the game's random draws instead of the clock.
+// --screenshot writes the last frame drawn as a PNG (drawn
 // offscreen when there is no window). Without a display and without any of
 // --headless, --frames, --autoplay or --screenshot nobody could use the run:
 // it says so and exits 2.
@@ -24,6 +25,7 @@
 #include "headless_play.h"
 #include "headless_shot.h"
 #include "options.h"
+#include "seeded_draws.h"
 
 namespace {
 
@@ -146,6 +148,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options.levels.empty()) engine::FileUtils::mountFolder("mapData/", options.levels);
+    // With --seed a run draws the same numbers every time, so a play can be replayed.
+    std::unique_ptr<SeededDraws> draws;
+    if (options.seeded) draws = std::make_unique<SeededDraws>(options.seed);
 
     engine_app_init(nullptr);
     engine::Application* app = engine::Application::instance();

@@ -111,6 +111,17 @@ const OptionRule kOptions[] = {
          error = "--stage needs a whole stage number, not \"" + v + "\"";
          return false;
      }},
+    {"--seed", true,
+     [](DesktopOptions& o, const std::string& v, std::string& error) {
+         long number = 0;
+         if (parseCount(v, number) && number <= static_cast<long>(std::numeric_limits<uint32_t>::max())) {
+             o.seeded = true;
+             o.seed = static_cast<uint32_t>(number);
+             return true;
+         }
+         error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+         return false;
+     }},
     {"--autoplay", false,
      [](DesktopOptions& o, const std::string&, std::string&) {
          o.play = true;
@@ -128,6 +139,7 @@ bool usableWithoutWindow(const DesktopOptions& options) {
 const char* optionsUsage() {
     return "usage: pellastra [--headless] [--frames N] [--screenshot FILE] [--assets DIR]\n"
            "                 [--writable DIR] [--levels DIR] [--mode M] [--stage S] [--autoplay]\n"
+           "                 [--seed N]\n"
            "       pellastra-editor [--headless] [--frames N] [--screenshot FILE] [--assets DIR]\n"
            "                 [--writable DIR] [--levels DIR]\n"
            "  --headless      no window; frames run as fast as they can (also what\n"
@@ -154,7 +166,9 @@ const char* optionsUsage() {
            "  --autoplay      a test pilot plays: the paddle follows the lowest falling\n"
            "                  ball and held balls are launched; without --mode it\n"
            "                  starts at the first scene and goes there by the menus\n"
-           "                  (terms, consent, the stage list) like a finger\n";
+           "                  (terms, consent, the stage list) like a finger\n"
+           "  --seed N        seed the game's random draws with N (0 to 4294967295)\n"
+           "                  instead of the clock, so that a play can be replayed\n";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv, DesktopOptions defaults) {

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the desktop executable.
 
+#include <cstdint>
 #include <string>
 
 struct DesktopOptions {
@@ -18,6 +19,9 @@ struct DesktopOptions {
     int stage = 1;              // the stage (or map) number
     bool autoplay = false;      // the test pilot plays; without --mode it goes
                                 // from the first scene through the menus
+    // --seed: the draws are seeded with `seed` instead of the clock.
+    bool seeded = false;
+    uint32_t seed = 0;
 };
 
 // The frame budget of a play when --frames is not given.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+#include <vector>
+
 #include "autopilot.h"
 #include "core/MetaInfo.h"
 #include "frontend/ContinuePopup.h"
@@ -87,6 +93,62 @@ TEST_F(Pilot, SendsTheBallAtALoneBlockFromItsFirstReturn) {
         EXPECT_GT(frames, 0);
         EXPECT_LE(bounces, 1);
     }
+}
+
+// A ball coming down by the right wall, where no part of the paddle but its
+// outer eighth can meet it: the finger stays on the field, where the play
+// takes its touch, and the paddle goes there and meets the ball.
+TEST_F(Pilot, KeepsTheFingerOnTheFieldForABallComingDownByASideWall) {
+    WriteOneWaveStage(0, {{0, 17, Normal(0, 9)}});
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    Throw(play, {600, 700}, {5, -20});
+    Autopilot pilot(play);
+    const float low = MetaInfo::GetInstance()->fieldSize.height / 2;
+    bool lost = false;
+    EXPECT_GT(PilotUntil(pilot, [&] {
+        lost = play->balls.empty() || play->playState != PlayState::Playing;
+        if (lost) return true;
+        const b2Body* ball = BodyOf(play->balls[0]);
+        return ball->GetLinearVelocity().y > 0 && ball->GetPosition().y * kPtm < low;
+    }, 120), 0);
+    EXPECT_FALSE(lost);
+}
+
+// Balls coming down in turn, one of them always on its way, under a block
+// that invincible blocks seal off: no bounce the pilot plans reaches it, so
+// it meets each return of a ball with another part of the paddle, whichever
+// ball comes down and whether or not another one already does.
+TEST_F(Pilot, MeetsEachReturnOfABallWithAnotherPartWhenNoPlanReachesABlock) {
+    std::vector<Cell> cells = {{8, 17, Normal(0, 9)}};
+    for (Cell wall : {Cell{6, 16}, Cell{8, 16}, Cell{10, 16}, Cell{6, 17}, Cell{10, 17}})
+        cells.push_back({wall.x, wall.y, kInvincible});
+    WriteOneWaveStage(0, cells);
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    for (int i = 1; i < 6; ++i)
+        ASSERT_TRUE(play->SetBall({60.f + 110 * i, 300.f + 120 * i}, {i % 2 ? 5.f : -5.f, -20.f}, 1, false, 1, false));
+    Throw(play, {60, 900}, {8, -19});
+    Autopilot pilot(play);
+    const float low = MetaInfo::GetInstance()->fieldSize.height / 2;
+    std::map<const engine::BodySprite*, float> lastVy;
+    std::set<int> parts;  // the angles, in degrees, the paddle sent balls off at
+    int met = 0;
+    PilotUntil(pilot, [&] {
+        for (engine::BodySprite* ball : play->balls) {
+            const b2Body* body = BodyOf(ball);
+            const b2Vec2 v = body->GetLinearVelocity();
+            float& before = lastVy[ball];
+            if (before < 0 && v.y > 0 && body->GetPosition().y * kPtm < low) {
+                parts.insert(static_cast<int>(std::lround(std::atan2(v.y, v.x) * 180 / std::numbers::pi)));
+                ++met;
+            }
+            before = v.y;
+        }
+        return met >= 12;
+    }, 6000);
+    EXPECT_GE(met, 12);
+    EXPECT_GE(parts.size(), 3u);
 }
 
 }  // namespace

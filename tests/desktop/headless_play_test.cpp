@@ -215,6 +215,23 @@ TEST_F(DesktopExecutable, APlayStillRunningWhenTheFramesRunOutPrintsNothing) {
     }
 }
 
+// With --seed the draws (item drops, bonus rolls) come from the seed, not the
+// clock: each play on a fresh record prints the line of its seed, and stage 1
+// plays differently with seeds 1 and 2.
+TEST_F(DesktopExecutable, APlayWithASeedIsReplayedByTheSameSeed) {
+    auto line = [&](const char* seed) {
+        fs::remove_all(dir / "writable");
+        fs::create_directories(dir / "writable");
+        const Outcome run = Start({"--headless", "--autoplay", "--seed", seed, "--stage", "1"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    const std::string first = line("1");
+    EXPECT_EQ(first.rfind("result mode=0 stage=1 cleared=1 ", 0), 0u) << first;
+    EXPECT_EQ(line("1"), first);
+    EXPECT_NE(line("2"), first);
+}
+
 // The engine logs a name it cannot load once, as "missing KIND: NAME"; with
 // the generated assets no play reports one (image, frame, sheet, font,
 // skeleton or sound).
@@ -284,6 +301,7 @@ TEST_F(DesktopExecutable, BadPlayOptionsExitWithStatusTwoAndSayWhy) {
         {{"--stage", "one"}, "--stage needs a whole stage number, not \"one\""},
         {{"--stage", "-3"}, "--stage needs a whole stage number"},
         {{"--autoplay=yes"}, "--autoplay takes no value"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
         // Well formed, but the level data has no such stage.
         {{"--autoplay", "--stage", "3001"}, "no playable stage 3001"},
     };

@@ -28,6 +28,11 @@ TEST(DesktopOptions, GivenOptionsOverrideTheDefaults) {
     EXPECT_EQ(parse({}).options.levels, "");
     EXPECT_EQ(parse({"--levels", "/l"}).options.levels, "/l");
     EXPECT_FALSE(parse({"--levels="}).ok);
+    EXPECT_FALSE(parse({}).options.seeded);
+    const DesktopOptions seeded = parse({"--seed", "4294967295"}).options;
+    EXPECT_TRUE(seeded.seeded);
+    EXPECT_EQ(seeded.seed, 4294967295u);
+    EXPECT_FALSE(seeded.play);
     for (const Case& c : cases) {
         ParsedOptions p = parse(c.args);
         ASSERT_TRUE(p.ok) << p.error;
@@ -81,6 +86,8 @@ TEST(DesktopOptions, BadArgumentsAreRefusedWithAReason) {
                               "multi), not \"Stage\""},
         {{"--stage", "1.5"}, "--stage needs a whole stage number, not \"1.5\""},
         {{"--stage", "2147483648"}, "--stage needs a whole stage number, not \"2147483648\""},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
+        {{"--seed="}, "--seed needs a whole number from 0 to 4294967295, not \"\""},
     };
     for (const Case& c : cases) {
         ParsedOptions p = parse(c.args);
