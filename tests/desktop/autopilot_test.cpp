@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "autopilot.h"
@@ -121,8 +122,8 @@ TEST_F(Pilot, KeepsTheFingerOnTheFieldForABallComingDownByASideWall) {
 // ball comes down and whether or not another one already does.
 TEST_F(Pilot, MeetsEachReturnOfABallWithAnotherPartWhenNoPlanReachesABlock) {
     std::vector<Cell> cells = {{8, 17, Normal(0, 9)}};
-    for (Cell wall : {Cell{6, 16}, Cell{8, 16}, Cell{10, 16}, Cell{6, 17}, Cell{10, 17}})
-        cells.push_back({wall.x, wall.y, kInvincible});
+    for (auto [x, y] : {std::pair{6, 16}, std::pair{8, 16}, std::pair{10, 16}, std::pair{6, 17}, std::pair{10, 17}})
+        cells.push_back({x, y, kInvincible});
     WriteOneWaveStage(0, cells);
     GameScene* play = Start(GameMode::Stage, 1);
     ASSERT_TRUE(play);
