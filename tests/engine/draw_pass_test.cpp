@@ -11,7 +11,6 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/ref_ptr.h"
-#include "engine/base/release_pool.h"
 #include "engine/headless/harness.h"
 #include "engine/nodes/bitmap_font.h"
 #include "engine/nodes/clipping_node.h"
@@ -518,8 +517,8 @@ TEST_F(DrawTest, FontsAndAtlasPagesAreReadAgainOnceTheirCachesAreCleared) {
         Size page;
     };
     auto show = [this] {
-        Label* bitmap = Label::createBitmap("fonts/digits.fnt", "0");
-        Label* trueType = Label::createTTF("W", "fonts/arial.ttf", 100);
+        RefPtr<Label> bitmap(Label::createBitmap("fonts/digits.fnt", "0"));
+        RefPtr<Label> trueType(Label::createTTF("W", "fonts/arial.ttf", 100));
         SkeletonNode* flash = SkeletonNode::create("spine/flash.json", "spine/flash.atlas", 1);
         flash->setAnimation(0, "play", false);
         scene->addChild(flash);
@@ -527,7 +526,6 @@ TEST_F(DrawTest, FontsAndAtlasPagesAreReadAgainOnceTheirCachesAreCleared) {
         const Shown shown{bitmap->getContentSize().height, trueType->getContentSize().height,
                           q.stats().quads == 1 ? q.commands()[0].texture->size() : Size()};
         flash->removeFromParent();
-        ReleasePool::drain();
         return shown;
     };
     const Shown first = show();

@@ -8,19 +8,24 @@
 // match start, the gold packs' prices, the language, the country, the nation,
 // the app's name, its version) and whose high four the frames of 0.1 s that
 // run after it, then the callback's arguments. Each call reaches the game as
-// the host's callback hands it over; every frame is drawn, and in a play the
-// test pilot plays. The scene then leaves, and the next input starts from a
-// fresh record.
+// the host's callback hands it over; every frame is drawn, and the test pilot
+// plays every play but the one whose board or offer waits. The scene then
+// leaves, and the next input starts from a fresh record.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "autopilot.h"
+#include "core/AudioManager.h"
 #include "core/MainManager.h"
 #include "core/NetworkManager.h"
 #include "engine/base/ref_ptr.h"
@@ -59,22 +64,41 @@ MainScene* RunningMenu() {
     return nullptr;
 }
 
-// Frames of the running scene; a play is played by the pilot while `piloted`.
-void Frames(int count, float dt, bool piloted) {
-    engine::WeakRef<GameScene> play(RunningPlay());
-    Autopilot pilot(play.get());
+// The test pilot at the running play: one for each play the input runs,
+// except the one whose popup waits for the host.
+class Pilot {
+public:
+    // After a frame: a new play gets a pilot of its own.
+    void Step() {
+        GameScene* now = RunningPlay();
+        if (now != play.get()) {
+            play = engine::WeakRef<GameScene>(now);
+            pilot.reset();
+            if (now && now != grounded.get()) pilot.emplace(now);
+        }
+        if (pilot && play.get()) pilot->Step();
+    }
+    // The running play is left to itself from now on.
+    void Ground() {
+        grounded = engine::WeakRef<GameScene>(RunningPlay());
+        if (grounded.get() == play.get()) pilot.reset();
+    }
+
+private:
+    engine::WeakRef<GameScene> play, grounded;
+    std::optional<Autopilot> pilot;
+};
+
+// Frames of the running scene, each looked at by the pilot.
+void Frames(int count, float dt, Pilot& pilot) {
     for (int i = 0; i < count; ++i) {
         fuzzgame::Engine().step(dt);
-        if (GameScene* now = RunningPlay(); now != play.get()) {
-            play = engine::WeakRef<GameScene>(now);
-            pilot = Autopilot(now);
-        }
-        if (piloted && play.get()) pilot.Step();
+        pilot.Step();
     }
 }
 
-// A play of the mode (stage 1, or the first gold stage), through its opening.
-void OpenPlay(GameMode mode) {
+// A play of the mode (stage 1, or the first gold stage), through its opening, piloted.
+void OpenPlay(GameMode mode, Pilot& pilot) {
     const std::vector<int> gold = MainManager::GetInstance()->GetGoldStageList();
     const int number = mode == GameMode::Stage ? 1 : mode == GameMode::GoldStage && !gold.empty() ? gold.front() : 0;
     fuzzgame::Show(GameScene::createScene(mode, number, ""));
@@ -82,9 +106,35 @@ void OpenPlay(GameMode mode) {
     for (int i = 0; i < kOpeningFrames; ++i) {
         GameScene* play = RunningPlay();
         if (!play || play->playState == PlayState::Playing) break;
-        Frames(1, 0.2f, true);
+        Frames(1, 0.2f, pilot);
     }
 }
+
+// What the host's calls set in the game's state.
+struct HostSettings {
+    std::string appName, nation, appVersion;
+    int countryCode = 0, languageCode = 0;
+    std::string prices[std::extent_v<decltype(MainManager::inappList)>];
+
+    static HostSettings Of(const MainManager& game) {
+        HostSettings s;
+        s.appName = game.appName;
+        s.nation = game.nation;
+        s.appVersion = game.appVersion;
+        s.countryCode = game.countryCode;
+        s.languageCode = game.languageCode;
+        std::copy(std::begin(game.inappList), std::end(game.inappList), std::begin(s.prices));
+        return s;
+    }
+    void Restore(MainManager& game) const {
+        game.appName = appName;
+        game.nation = nation;
+        game.appVersion = appVersion;
+        game.countryCode = countryCode;
+        game.languageCode = languageCode;
+        std::copy(std::begin(prices), std::end(prices), std::begin(game.inappList));
+    }
+};
 
 int32_t IntOf(std::string_view bytes) {
     uint8_t four[4] = {};
@@ -125,32 +175,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzgame::Folders& folders = fuzzgame::Start(true);
     fuzzgame::Reseed();
     if (size < 2) return 0;
-    // A fresh record, the host's flags as at start, the first language.
+    // A fresh record, and what the host's calls set as at start.
     MainManager* game = MainManager::GetInstance();
+    static const HostSettings atStart = HostSettings::Of(*game);
     std::error_code ec;
     std::filesystem::remove(folders.writable / "userInfo.json", ec);
     game->InitUserInfoFromFile();
-    game->languageCode = 0;
+    atStart.Restore(*game);
     NetworkManager* network = NetworkManager::GetInstance();
     network->isSignedIn = network->isDisconnected = network->isMyRematch = network->isEnemyRematch = false;
+    AudioManager::GetInstance()->SetSoundFullAds(true);
 
     const auto screen = static_cast<Screen>(data[0] % static_cast<int>(Screen::Count));
     const uint8_t detail = data[1];
-    bool piloted = false;
+    Pilot pilot;
     switch (screen) {
         case Screen::Versus:
             fuzzgame::Show(MainScene::createScene());
             fuzzgame::Engine().step();
             network->ReceiveStartMulti("rival", 1 + detail * 7 % kVersusMaps);
             fuzzgame::Engine().step();
-            piloted = true;
             break;
         case Screen::MainMenu:
             fuzzgame::Show(MainScene::createScene());
             break;
         case Screen::ResultBoard: {
             const auto mode = static_cast<GameMode>(detail % 6);
-            OpenPlay(mode);
+            OpenPlay(mode, pilot);
+            pilot.Ground();
             if (GameScene* play = RunningPlay()) play->RunGameAction(GameAction::Result, detail >> 7);
             break;
         }
@@ -160,12 +212,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (MainScene* menu = RunningMenu()) menu->OnClick_Btn(nullptr, ButtonKind::Shop);
             break;
         case Screen::ContinueOffer:
-            OpenPlay(GameMode::Stage);
+            OpenPlay(GameMode::Stage, pilot);
+            pilot.Ground();
             if (GameScene* play = RunningPlay()) play->RunGameAction(GameAction::Continue, 0);
             break;
         case Screen::Count: break;
     }
-    Frames(2, kFrame, piloted);
+    Frames(2, kFrame, pilot);
 
     std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
     for (int taken = 0; !rest.empty() && taken < kCallsTaken; ++taken) {
@@ -173,9 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (call.empty()) continue;
         const auto kind = static_cast<uint8_t>(call[0]);
         Deliver(static_cast<Call>((kind & 15) % static_cast<int>(Call::Count)), call.substr(1));
-        Frames(kind >> 4, kFrame, piloted);
+        Frames(kind >> 4, kFrame, pilot);
     }
-    Frames(5, kFrame, piloted);
+    Frames(5, kFrame, pilot);
     fuzzgame::Leave();
     return 0;
 }
