@@ -2,8 +2,9 @@
 # tools/fuzz.sh [SECONDS]: runs every fuzz target for SECONDS seconds (default
 # 60), as many at once as PELLASTRA_JOBS allows (one core each). It builds them with clang (libFuzzer with
 # AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour stops
-# the run) in build-fuzz/ (PELLASTRA_FUZZ_BUILD elsewhere), writes their seed
-# corpora from a freshly generated level set and the sample files, and keeps
+# the run) in build-fuzz/ (PELLASTRA_FUZZ_BUILD elsewhere) with the asset root
+# they run on (the generated art, sounds and level set and the sample files),
+# writes their seed corpora from it, and keeps
 # what each target finds worth keeping in build-fuzz/corpus/TARGET. A crash,
 # a sanitizer report, a leak or a hang is written to
 # build-fuzz/findings/TARGET/ and makes the script exit 1. One line per
@@ -23,12 +24,10 @@ fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DPELLASTRA_FUZZ=ON -DPELLASTRA_TESTS=OFF -DPELLASTRA_BENCH=OFF >/dev/null || exit 1
 mapfile -t targets < "$dir/tests/fuzz/targets.txt"
-cmake --build "$dir" -j "$jobs" --target "${targets[@]}" fuzz_seeds levelgen || exit 1
+cmake --build "$dir" -j "$jobs" --target "${targets[@]}" fuzz_seeds assets || exit 1
 
 # The seeds: made at every run from what the build generates, never kept in the tree.
-levels="$dir/fuzz-levels"
-[ -f "$levels/mapData/S_03000" ] || "$dir/tools/levelgen" "$levels" >/dev/null || exit 1
-"$dir/tests/fuzz/fuzz_seeds" "$dir/seeds" "$levels" assets || exit 1
+"$dir/tests/fuzz/fuzz_seeds" "$dir/seeds" "$dir/assets" || exit 1
 
 # A sanitizer report ends the run with its stack; leaks are reported too.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

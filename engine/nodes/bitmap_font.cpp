@@ -65,6 +65,17 @@ FntLine splitLine(std::string_view line) {
 
 bool validCodePoint(long id) { return id >= 0 && id <= 0x10FFFF; }
 
+std::map<std::string, std::unique_ptr<BitmapFont>, std::less<>>& loadedFonts() {
+    static std::map<std::string, std::unique_ptr<BitmapFont>, std::less<>> fonts;
+    return fonts;
+}
+
+// A label lays its text out again at every change: a missing font is looked for once.
+MissingAssets& missingFonts() {
+    static MissingAssets missing;
+    return missing;
+}
+
 }  // namespace
 
 std::optional<BitmapFont> BitmapFont::parse(std::string_view text) {
@@ -105,9 +116,8 @@ std::optional<BitmapFont> BitmapFont::parse(std::string_view text) {
 }
 
 const BitmapFont* BitmapFont::load(std::string_view path) {
-    static std::map<std::string, std::unique_ptr<BitmapFont>, std::less<>> fonts;
-    // A label lays its text out again at every change: a missing font is looked for once.
-    static MissingAssets missing;
+    auto& fonts = loadedFonts();
+    MissingAssets& missing = missingFonts();
     std::string key = FileUtils::fullPath(path);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second.get();
@@ -119,6 +129,11 @@ const BitmapFont* BitmapFont::load(std::string_view path) {
         return nullptr;
     }
     return fonts.emplace(std::move(key), std::make_unique<BitmapFont>(std::move(*font))).first->second.get();
+}
+
+void BitmapFont::clearCache() {
+    loadedFonts().clear();
+    missingFonts().clear();
 }
 
 void BitmapFont::addGlyph(char32_t c, const BitmapGlyph& glyph) {

@@ -29,6 +29,10 @@ public:
     // The font of the file, read once and kept; null for a missing or
     // unreadable file (logged once).
     static const BitmapFont* load(std::string_view path);
+    // Forgets every font read and every file found missing, so the next load
+    // reads the file again. A label keeps the font it looked up until the
+    // resource root changes: no bitmap label may be alive.
+    static void clearCache();
 
     float advance(char32_t c) const override;  // 0 for characters the font lacks
     float lineHeight() const override { return _lineHeight; }

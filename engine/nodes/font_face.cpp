@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ std::map<std::string, std::unique_ptr<FontFace>, std::less<>>& faces() {
     return loaded;
 }
 
+// A face that failed stays remembered as missing (until the resource root changes).
+MissingAssets& missingFaces() {
+    static MissingAssets missing;
+    return missing;
+}
+
 }  // namespace
 
 FontFace* FontFace::open(const std::string& path, Bytes bytes) {
@@ -78,8 +85,7 @@ FontFace* FontFace::load(std::string_view path) {
     const std::string key = FileUtils::fullPath(path);
     auto it = faces().find(key);
     if (it != faces().end()) return it->second.get();
-    // A face that failed stays remembered as missing (until the resource root changes).
-    static MissingAssets missing;
+    MissingAssets& missing = missingFaces();
     if (missing.contains(key)) return nullptr;
     FontFace* face = nullptr;
     Bytes bytes = FileUtils::readData(key);
@@ -107,6 +113,14 @@ const std::vector<FontFace*>& FontFace::systemFaces() {
         return list;
     }();
     return system;
+}
+
+void FontFace::clearCache() {
+    const std::vector<FontFace*>& system = systemFaces();
+    std::erase_if(faces(), [&system](const auto& entry) {
+        return std::find(system.begin(), system.end(), entry.second.get()) == system.end();
+    });
+    missingFaces().clear();
 }
 
 unsigned FontFace::glyphIndex(char32_t c) const { return FT_Get_Char_Index(_face, c); }

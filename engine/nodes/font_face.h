@@ -29,6 +29,10 @@ public:
     // The system's faces in the order they are asked for a character; the
     // first is the system labels' face.
     static const std::vector<FontFace*>& systemFaces();
+    // Forgets every face read from a file other than the system's, and every
+    // file found missing, so the next load reads the file again. The glyph
+    // atlas keeps glyphs by face: clear it as well.
+    static void clearCache();
 
     ~FontFace();
     FontFace(const FontFace&) = delete;

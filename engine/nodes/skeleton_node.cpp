@@ -162,10 +162,16 @@ std::string firstPageOf(const std::string& atlasFile) {
     return {};
 }
 
+// The page images by atlas.
+std::map<std::string, RefPtr<Texture>, std::less<>>& pageCache() {
+    static std::map<std::string, RefPtr<Texture>, std::less<>> pages;
+    return pages;
+}
+
 // The page image of an atlas, read once per atlas (effects come by the
 // dozen); null when the atlas names none or its image is missing.
 RefPtr<Texture> pageOf(const std::string& atlasFile) {
-    static std::map<std::string, RefPtr<Texture>, std::less<>> pages;
+    auto& pages = pageCache();
     std::string key = FileUtils::fullPath(atlasFile);
     auto it = pages.find(key);
     if (it != pages.end()) return it->second;
@@ -176,6 +182,8 @@ RefPtr<Texture> pageOf(const std::string& atlasFile) {
 }
 
 }  // namespace
+
+void SkeletonNode::clearPageCache() { pageCache().clear(); }
 
 void SkeletonNode::draw(RenderQueue& queue, const Affine& transform) {
     if (_tracks.empty()) return;  // an ended animation keeps its last pose

@@ -58,6 +58,9 @@ public:
     // Fixes the length of one animation of one skeleton file (for tests).
     static void setDurationOverride(const std::string& jsonFile, const std::string& animation,
                                     float seconds);
+    // Forgets the atlas pages looked up so far, so the next node to draw reads
+    // its atlas again; a node keeps the page it has.
+    static void clearPageCache();
 
     void update(float dt) override;
     void cleanup() override;

@@ -12,6 +12,7 @@
 #include "engine/actions/actions.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/headless/harness.h"
+#include "engine/nodes/bitmap_font.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/color_layer.h"
 #include "engine/nodes/draw_node.h"
@@ -24,6 +25,7 @@
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/draw_pass.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/render/quad.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -491,6 +493,63 @@ TEST_F(DrawTest, SkeletonsShowTheirAtlasPageWhileATrackHoldsAnAnimation) {
     EXPECT_EQ(frame().stats().quads, 1u);  // ended, it holds its last pose
     flash->clearTracks();
     EXPECT_EQ(frame().stats().quads, 0u);
+}
+
+// Fonts and atlas pages are read once per file; once their caches are
+// cleared, the next node to draw reads the file as it is now.
+TEST_F(DrawTest, FontsAndAtlasPagesAreReadAgainOnceTheirCachesAreCleared) {
+    namespace fs = std::filesystem;
+    using testing_media::writeFile;
+    const fs::path dir(root);
+    writeFile(dir / "fonts/digits.fnt", std::string("common lineHeight=10\n"));
+    const char* liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(liberation) || !fs::exists(dejavu)) GTEST_SKIP() << "the system fonts are not installed";
+    fs::copy_file(liberation, dir / "fonts/arial.ttf");
+    writeFile(dir / "spine/flash.json", std::string(R"({"animations":{"play":{"bones":{"b":{"rotate":[{"time":1}]}}}}})"));
+    writeFile(dir / "spine/flash.atlas", std::string("a.png\n"));
+    writeFile(dir / "spine/a.png", testing_media::pngBytes(40, 20));
+    writeFile(dir / "spine/b.png", testing_media::pngBytes(60, 30));
+    // What one label and one skeleton of each show: the heights of the font
+    // line and the TrueType text, and the size of the page drawn.
+    struct Shown {
+        float bitmap, trueType;
+        Size page;
+    };
+    auto show = [this] {
+        RefPtr<Label> bitmap(Label::createBitmap("fonts/digits.fnt", "0"));
+        RefPtr<Label> trueType(Label::createTTF("W", "fonts/arial.ttf", 100));
+        SkeletonNode* flash = SkeletonNode::create("spine/flash.json", "spine/flash.atlas", 1);
+        flash->setAnimation(0, "play", false);
+        scene->addChild(flash);
+        const RenderQueue& q = frame();
+        const Shown shown{bitmap->getContentSize().height, trueType->getContentSize().height,
+                          q.stats().quads == 1 ? q.commands()[0].texture->size() : Size()};
+        flash->removeFromParent();
+        return shown;
+    };
+    const Shown first = show();
+    EXPECT_EQ(first.bitmap, 10);
+    EXPECT_EQ(first.page, Size(40, 20));
+
+    writeFile(dir / "fonts/digits.fnt", std::string("common lineHeight=20\n"));
+    fs::copy_file(dejavu, dir / "fonts/arial.ttf", fs::copy_options::overwrite_existing);
+    writeFile(dir / "spine/flash.atlas", std::string("b.png\n"));
+    const Shown kept = show();
+    EXPECT_EQ(kept.bitmap, first.bitmap);
+    EXPECT_EQ(kept.trueType, first.trueType);
+    EXPECT_EQ(kept.page, first.page);
+
+    BitmapFont::clearCache();
+    FontFace::clearCache();
+    GlyphAtlas::instance().clear();
+    SkeletonNode::clearPageCache();
+    const Shown read = show();
+    EXPECT_EQ(read.bitmap, 20);
+    EXPECT_NE(read.trueType, first.trueType) << "DejaVu Sans's line is not Liberation Sans's";
+    EXPECT_EQ(read.page, Size(60, 30));
+    EXPECT_FALSE(FontFace::systemFaces().empty()) << "the system faces stay";
+    EXPECT_GT(Label::createSystem("W", "", 20)->glyphs().size(), 0u);
 }
 
 TEST_F(DrawTest, LayersDrawNodesAndButtonsDrawTheirLooks) {

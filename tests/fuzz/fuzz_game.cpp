@@ -1,6 +1,7 @@
 #include "fuzz_game.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,10 +13,14 @@
 #include "engine/base/crt.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/release_pool.h"
 #include "engine/headless/harness.h"
+#include "engine/platform/file_utils.h"
 #include "engine/platform/host_channel.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 
 namespace fuzzgame {
 
@@ -40,17 +45,32 @@ public:
     bool onLaunch() override { return true; }
 };
 
+namespace fs = std::filesystem;
+
+// In memory when the system offers it: the targets write files at every input.
+fs::path TemporaryBase() {
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return fs::temp_directory_path(ec);
+}
+
 Folders MakeFolders() {
-    char pattern[] = "/tmp/pellastra-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) abort();
-    static const std::filesystem::path base = pattern;
+    std::string pattern = (TemporaryBase() / "pellastra-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) abort();
+    static const fs::path base = pattern;
     atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(base, ec);
+        fs::remove_all(base, ec);
     });
     Folders folders{base / "assets", base / "writable"};
-    std::filesystem::create_directories(folders.assets);
-    std::filesystem::create_directories(folders.writable);
+    // The game as built: the generated art, sounds and level data and the sample files.
+    std::error_code ec;
+    fs::copy(PELLASTRA_ASSET_DIR, folders.assets, fs::copy_options::recursive, ec);
+    if (ec || !fs::exists(folders.assets / "pList")) {
+        std::fprintf(stderr, "fuzz: no generated assets in %s (build the target assets)\n", PELLASTRA_ASSET_DIR);
+        abort();
+    }
+    fs::create_directories(folders.writable);
     return folders;
 }
 
@@ -63,8 +83,8 @@ engine::testing::Harness& Engine() {
     return *harness;
 }
 
-const Folders& Start() {
-    static const Folders folders = [] {
+const Folders& Start(bool drawing) {
+    static const Folders folders = [drawing] {
         Folders made = MakeFolders();
         static SilentHost host;
         engine::JniHelper::setHostChannel(&host);
@@ -73,13 +93,38 @@ const Folders& Start() {
         options.resourceRoot = made.assets.string();
         options.writablePath = made.writable.string();
         options.makeApplication = [] { return std::make_unique<FuzzApp>(); };
+        options.drawing = drawing;
         // Lives as long as the process.
         harness = new engine::testing::Harness(options);
         if (!harness->launch()) abort();
         MainManager::GetInstance()->Init();
+        // What start-up made for the frame's end, as if a frame had ended.
+        engine::ReleasePool::drain();
         return made;
     }();
     return folders;
+}
+
+const engine::RenderQueue& LastFrame() { return Engine().lastFrame(); }
+
+void Show(engine::Scene* scene) {
+    if (!scene) return;
+    engine::Director& director = engine::Director::instance();
+    if (director.runningScene())
+        director.replaceScene(scene);
+    else
+        director.runFirstScene(scene);
+}
+
+void Leave() {
+    Show(engine::Scene::create());
+    Engine().step();
+    engine::ReleasePool::drain();
+}
+
+void ForgetMissingAssets() {
+    engine::FileUtils::setResourceRoot(Start().assets.string());
+    engine::forgetReportedMissing();
 }
 
 void Reseed() {
@@ -93,6 +138,11 @@ void Put(const std::filesystem::path& path, std::string_view bytes) {
     if (!file) abort();
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) abort();
     std::fclose(file);
+}
+
+std::string File(std::string_view bytes) {
+    const size_t n = std::min<size_t>(bytes.size(), 0xFFFF);
+    return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)} + std::string(bytes.substr(0, n));
 }
 
 std::string_view TakeFile(std::string_view& rest) {

@@ -1,9 +1,12 @@
-// fuzz_seeds OUT LEVELS ASSETS: writes the seed corpus of every fuzz target
-// into OUT/<target>/: the stages of the generated level set in LEVELS (with
-// the map of their first wave), the player's files as the game's own writers
-// write a fresh and a played record (with its consent decisions), the sample text table in ASSETS, the
-// host's messages of every letter and its saved games, catalogues, and a
-// stage table of the generated stages.
+// fuzz_seeds OUT ASSETS: writes the seed corpus of every fuzz target into
+// OUT/<target>/ from the build's generated asset root ASSETS: the stages of
+// its level set (with the map of their first wave), the player's files as
+// the game's own writers write a fresh and a played record (with its consent
+// decisions), the sample text table, the host's messages of every letter and
+// its saved games (alone, and as calls while each scene runs), the
+// catalogue target's sample inputs, a stage table of the generated stages,
+// and the generated sheets, terms texts, bitmap fonts, skeletons, images,
+// sounds and TrueType font.
 
 #include <stdlib.h>
 
@@ -23,6 +26,8 @@
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/key_value_store.h"
+#include "catalogue_driver.h"
+#include "fuzz_game.h"
 
 namespace {
 
@@ -38,11 +43,8 @@ bool Write(const fs::path& path, const std::string& bytes) {
     return std::fclose(file) == 0 && ok;
 }
 
-// A file of a seed, as the targets split their inputs: a 16-bit little-endian length, the bytes.
-std::string File(const std::string& bytes) {
-    const size_t n = std::min<size_t>(bytes.size(), 0xFFFF);
-    return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)} + bytes.substr(0, n);
-}
+// A file of a seed, as the targets split their inputs.
+using fuzzgame::File;
 
 bool LevelSeeds(const fs::path& out, const fs::path& levels) {
     engine::FileUtils::setResourceRoot(levels.string());
@@ -125,57 +127,94 @@ bool PlayerSeeds(const fs::path& out, const std::vector<PlayerFiles>& samples) {
     return true;
 }
 
+// The host's platform messages, of every letter.
+const std::vector<std::string>& Messages() {
+    static const std::vector<std::string> messages = {
+        std::string("A\1", 2),   "a",  std::string("e\0\0\0\x2a", 5), "i", "j", "n", std::string("p\1", 2),
+        "r", "s", "t", "u", std::string("w\0\0\x0b\xb8", 5), "w\xff\xff\xff\xff", "x", "y", "z\3", "z\6",
+    };
+    return messages;
+}
+
 bool NetworkSeeds(const fs::path& out, const std::vector<PlayerFiles>& samples) {
     // Even first byte: a platform message; odd: a saved game.
-    const std::vector<std::string> messages = {
-        std::string("\0A\1", 3),       std::string("\0a", 2),     std::string("\0e\0\0\0\x2a", 6),
-        std::string("\0i", 2),         std::string("\0j", 2),     std::string("\0n", 2),
-        std::string("\0p\1", 3),       std::string("\0r", 2),     std::string("\0s", 2),
-        std::string("\0t", 2),         std::string("\0u", 2),     std::string("\0w\0\0\x0b\xb8", 6),
-        std::string("\0w\xff\xff\xff\xff", 6), std::string("\0x", 2), std::string("\0y", 2),
-        std::string("\0z\3", 3),       std::string("\0z\6", 3),
-    };
     int n = 0;
-    for (const std::string& m : messages)
-        if (!Write(out / ("message-" + std::to_string(n++)), m)) return false;
+    for (const std::string& m : Messages())
+        if (!Write(out / ("message-" + std::to_string(n++)), std::string(1, '\0') + m)) return false;
     n = 0;
     for (const PlayerFiles& f : samples)
         if (!Write(out / ("saved-" + std::to_string(n++)), "\1" + f.user)) return false;
     return Write(out / "saved-empty", "\1");
 }
 
-// Catalogues as the cross-promotion server writes them, each after the byte
-// the target reads its start from (store, screen, image type, country).
+// The catalogue target's sample inputs: real images of both types, swapped,
+// refused, cut or replaced, and a catalogue that denies this app.
 bool CatalogueSeeds(const fs::path& out) {
-    Json::Value root(Json::objectValue);
-    root["RATE"] = 50;
-    root["BG_IMG_URL_ROW"] = "https://cdn.example.com/art/bg_row";
-    root["BG_IMG_URL_COL"] = "https://cdn.example.com/art/bg_col";
-    root["GOTIT_IMG_URL"] = "https://cdn.example.com/art/gotit";
-    root["ICONBACK_IMG_URL"] = "https://cdn.example.com/art/iconback";
-    root["MORE_IMG_URL"] = "https://cdn.example.com/art/more";
-    root["START_IMG_URL"] = "https://cdn.example.com/art/start";
-    root["X_IMG_URL"] = "https://cdn.example.com/art/close";
-    root["DENY_APPID"] = "com.example.denied";
-    Json::Value& list = root["PACKAGE"] = Json::Value(Json::arrayValue);
-    // More than the twelve icons a ready promotion draws.
-    for (int i = 0; i < 14; ++i) {
-        Json::Value app(Json::objectValue);
-        app["AOS_PACKAGE"] = "com.example.app" + std::to_string(i);
-        app["AOS_ALLOW_CONTRY_CODE"] = i == 1 ? "kr|jp" : "";
-        app["AOS_DENY_CONTRY_CODE"] = i == 2 ? "us" : "";
-        app["iOS_APPID"] = "id10000" + std::to_string(i);
-        app["IOS_ALLOW_CONTRY_CODE"] = "all";
-        app["IOS_DENY_CONTRY_CODE"] = i == 3 ? "k*" : "empty";
-        app["IMG_URL"] = "http://cdn.example.com/icon/app" + std::to_string(i);
-        list.append(app);
+    using fuzzcatalogue::Input;
+    const std::string catalogue = fuzzcatalogue::SampleCatalogue();
+    return Write(out / "catalogue-aos-row-kr-webp", Input(0x08, 0, catalogue)) &&
+           Write(out / "catalogue-ios-col-png", Input(0x07, 0, catalogue)) &&
+           Write(out / "catalogue-us-swapped", Input(0x9C, 0, catalogue)) &&
+           Write(out / "catalogue-refused-us", Input(0x58, 0, catalogue)) &&
+           Write(out / "catalogue-cut", Input(0x08, 0x21, catalogue)) &&
+           Write(out / "catalogue-not-an-image", Input(0x0C, 0x80, catalogue, "not an image")) &&
+           Write(out / "catalogue-denied", Input(0x08, 0, fuzzcatalogue::SampleCatalogue(true)));
+}
+
+// Copies of generated files, each a seed of its own.
+bool FileSeeds(const fs::path& out, const fs::path& assets, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const std::string bytes = Read(assets / name);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "fuzz_seeds: %s is missing\n", (assets / name).c_str());
+            return false;
+        }
+        std::string seed = name;
+        for (char& c : seed) if (c == '/') c = '-';
+        if (!Write(out / seed, bytes)) return false;
     }
-    const std::string text = Json::writeString(Json::StreamWriterBuilder(), root);
-    Json::Value denied = root;
-    denied["DENY_APPID"] = "com.example.denied|com.tarvelo.pellastra";
-    return Write(out / "catalogue-aos-row-kr", "\x08" + text) && Write(out / "catalogue-ios-col-png", "\x07" + text) &&
-           Write(out / "catalogue-refused-us", "\x58" + text) &&
-           Write(out / "catalogue-denied", "\x08" + Json::writeString(Json::StreamWriterBuilder(), denied));
+    return true;
+}
+
+// Every sheet and the terms scene's texts.
+bool SheetSeeds(const fs::path& out, const fs::path& assets) {
+    std::vector<std::string> names = {"res/agree/agree_k.xml"};
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(assets / "pList", ec))
+        if (entry.path().extension() == ".plist") names.push_back("pList/" + entry.path().filename().string());
+    return FileSeeds(out, assets, names);
+}
+
+// The skeletons of skeleton_fuzz's uses, in its order, each after its byte.
+bool SkeletonSeeds(const fs::path& out, const fs::path& assets) {
+    const char* const uses[] = {"result", "block_impact", "stage_start", "boss_01", "drill", "auto"};
+    for (size_t i = 0; i < std::size(uses); ++i) {
+        const std::string stem = std::string("spine/") + uses[i];
+        const std::string json = Read(assets / (stem + ".json")), atlas = Read(assets / (stem + ".atlas"));
+        if (json.empty() || atlas.empty()) return false;
+        if (!Write(out / uses[i], std::string(1, static_cast<char>(i)) + File(json) + atlas)) return false;
+    }
+    return true;
+}
+
+// The host's calls while each scene runs: its platform messages, a saved
+// game, a match start, the prices and a language, as scene_messages_fuzz reads them.
+bool SceneMessageSeeds(const fs::path& out, const std::vector<std::string>& messages,
+                       const std::vector<PlayerFiles>& samples) {
+    std::string calls;
+    for (const std::string& m : messages) calls += File("\x20" + m);  // two frames after each
+    calls += File("\x31" + samples.back().user) + File("\x13" + std::string("1.99|2.99|4.99|9.99|19.99|49.99")) +
+             File(std::string("\x14\1\0\0\0", 5));
+    const std::string match = File(std::string("\x52\7\0", 3) + "7:Rival");
+    const char* const screens[] = {"versus", "main-menu", "result-board", "shop", "continue-offer"};
+    for (size_t s = 0; s < std::size(screens); ++s) {
+        for (uint8_t detail : {0, 0x85}) {
+            const std::string name = std::string(screens[s]) + (detail ? "-won" : "");
+            const std::string head{static_cast<char>(s), static_cast<char>(detail)};
+            if (!Write(out / name, head + calls + (s == 1 ? match : std::string()))) return false;
+        }
+    }
+    return true;
 }
 
 // The editor's stage table of the stages of the generated level set, as a
@@ -205,13 +244,14 @@ bool StageTableSeeds(const fs::path& out, const fs::path& levels) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: fuzz_seeds OUT LEVELS ASSETS\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUT ASSETS\n");
         return 2;
     }
     engine::setLogSink([](const engine::LogLine&) {});
     // Absolute: the engine's reader resolves a relative name against the resource root.
-    const fs::path out = fs::absolute(argv[1]), levels = fs::absolute(argv[2]), assets = fs::absolute(argv[3]);
+    const fs::path out = fs::absolute(argv[1]), assets = fs::absolute(argv[2]);
+    const fs::path& levels = assets;
     std::error_code ec;
     fs::remove_all(out, ec);
     const fs::path scratch = out / "scratch";
@@ -221,7 +261,17 @@ int main(int argc, char** argv) {
     const bool ok = LevelSeeds(out / "level_fuzz", levels) && PlayerSeeds(out / "player_files_fuzz", samples) &&
                     Write(out / "text_table_fuzz" / "text.json", Read(assets / "GameData" / "text.json")) &&
                     NetworkSeeds(out / "network_fuzz", samples) && CatalogueSeeds(out / "catalogue_fuzz") &&
-                    StageTableSeeds(out / "stage_table_fuzz", levels);
+                    StageTableSeeds(out / "stage_table_fuzz", levels) && SheetSeeds(out / "sheet_fuzz", assets) &&
+                    FileSeeds(out / "bitmap_font_fuzz", assets,
+                              {"fonts/score.fnt", "fonts/wave.fnt", "fonts/stage_num.fnt", "fonts/continue_num.fnt"}) &&
+                    SkeletonSeeds(out / "skeleton_fuzz", assets) &&
+                    FileSeeds(out / "image_fuzz", assets,
+                              {"image/bg00.webp", "etc/CI_tarvelo720x1280.webp", "flag/kr.webp", "res/agree/popup.png",
+                               "res/agree/notice_check_01.png", "spine/result.png", "pList/clipping.png"}) &&
+                    FileSeeds(out / "sound_fuzz", assets,
+                              {"audio/wav/eff/snd05.wav", "audio/wav/eff/snd30.wav", "audio/wav/eff/snd17.wav"}) &&
+                    FileSeeds(out / "font_fuzz", assets, {"fonts/arial.ttf"}) &&
+                    SceneMessageSeeds(out / "scene_messages_fuzz", Messages(), samples);
     if (!ok) {
         std::fprintf(stderr, "fuzz_seeds: could not write the seeds into %s\n", out.c_str());
         return 1;
