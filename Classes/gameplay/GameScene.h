@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include <box2d/b2_math.h>
 
 #include "engine/actions/action_manager.h"
+#include "engine/base/ref_ptr.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scheduler.h"
 #include "engine/base/types.h"
@@ -46,6 +48,7 @@ class BodySprite;
 class ColorLayer;
 class Event;
 class Label;
+class MoveTo;
 class ParticleEmitter;
 class ProgressTimer;
 class Scene;
@@ -79,7 +82,8 @@ public:
     void SetWave(int wave);
     bool SetBlock(engine::Vec2 cell, BlockKind kind, engine::Size size, int hp, int colour);
     void Refresh_Block(engine::BodySprite* block);
-    std::string GetBlockSpriteStr(const BlockStatus* status) const;
+    // The image name of a block, from a table made once.
+    const std::string& GetBlockSpriteStr(const BlockStatus* status) const;
     engine::Vec2 GetBlockPositionFromIndex(engine::Vec2 cell) const;
     bool HitBlock(engine::Vec2 cell, int damage, engine::Vec2 hitVector);
 
@@ -182,8 +186,16 @@ public:
 
     // ---- Fields ----
     int effectTag = 10;
-    // The skeleton and atlas files of every effect played so far, by name.
-    std::map<std::string, std::pair<std::string, std::string>, std::less<>> effectFiles;
+    // Every one-shot skeleton effect played so far, by name: its skeleton and
+    // atlas files, and the nodes that played it to its end, kept to play it
+    // again (at most kEffectSpares of them).
+    struct EffectKind {
+        std::string jsonFile;
+        std::string atlasFile;
+        std::vector<engine::RefPtr<engine::SkeletonNode>> spares;
+    };
+    static constexpr size_t kEffectSpares = 64;
+    std::map<std::string, EffectKind, std::less<>> effectKinds;
     MyContactListener contactListener;
     std::unique_ptr<b2World> world;
     engine::ActionPauseSet pausedActionTargets;
@@ -327,8 +339,16 @@ private:
     void DestroyBodyAndRecord(b2Body* body);
     static void DeleteRecord(b2Body* body);
     // Plays a one-shot skeleton effect on the scene that removes itself at its end.
-    engine::SkeletonNode* PlayEffect(const std::string& name, float scale, const std::string& animation,
+    engine::SkeletonNode* PlayEffect(std::string_view name, float scale, const std::string& animation,
                                      engine::Vec2 position, int z, int tag);
+    // The effect of that name ("spine/NAME.json" with its ".atlas").
+    EffectKind& EffectKindOf(std::string_view name);
+    // A node of the effect at `scale`, as SkeletonNode::create gives it: a
+    // spare one made new, or else a new one; null when none can be made.
+    engine::SkeletonNode* TakeEffect(EffectKind& kind, float scale);
+    // Keeps a node of the effect that played to its end, for TakeEffect; its
+    // end listener calls this before the node leaves its parent.
+    static void KeepEffect(EffectKind& kind, engine::SkeletonNode* node);
 
     // GameScene_Update.cpp
     void UpdateBlocks(bool& waveOpen, int& openCount);
@@ -350,7 +370,7 @@ private:
     void RebuildBlockEntries();
     // The serials of this play's blocks among the records written since
     // `from`; false when those writes are no longer all known.
-    bool BlockWritesSince(unsigned long from, std::vector<uint64_t>& serials) const;
+    bool BlockWritesSince(unsigned long from, std::vector<uint64_t>& serials);
     std::vector<BlockEntry> blockEntries;  // beside `blocks`
     std::unordered_map<const BlockStatus*, uint64_t> blockSerials;
     uint64_t nextBlockSerial = 0;
@@ -358,6 +378,12 @@ private:
     unsigned long blockMarksSeen = 0;
     bool blocksKnown = false;  // false: the next walk looks at every block
     std::vector<uint64_t> blocksForNextWalk;
+    // The walk's own lists, kept from frame to frame for their room: the
+    // serials still to visit (a min-heap), the serials written by a block's
+    // marks, and the records BlockMarks gives for them.
+    std::vector<uint64_t> blocksToVisit;
+    std::vector<uint64_t> blocksWritten;
+    std::vector<const BlockStatus*> blockRecordsWritten;
     void UpdateBalls(float dt);
     void UpdateItems();
     void UpdateRockets();
@@ -371,6 +397,9 @@ private:
     float LaunchSpeed() const;
 
     // GameScene_Player.cpp
+    // The paddle's move action, run again for each move once the last one
+    // has stopped or ended (a move stops the paddle's actions first).
+    engine::RefPtr<engine::MoveTo> playerMove;
     void StartLookChange(const std::string& animation, const std::string& image, bool undo);
 
     // GameScene_Enemy.cpp

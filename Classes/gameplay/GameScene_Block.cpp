@@ -111,13 +111,18 @@ bool GameScene::HitBlock(engine::BodySprite* block, int damage, Vec2 hitVector) 
         case BlockKind::Invincibility:
             if (!block->getChildByTag(kEffectOnBlockTag)) {
                 audio->playEffect("snd31");
-                engine::SkeletonNode* shine = engine::SkeletonNode::create(
-                    "spine/invincibility_block.json", "spine/invincibility_block.atlas", effectScale);
-                const Size size = block->getContentSize();
-                shine->setPosition(Vec2{size.width / 2, size.height / 2});
-                shine->setAnimation(0, "animation", false);
-                shine->setEndListener([shine](int, const std::string&) { shine->removeFromParent(false); });
-                block->addChild(shine, 2, kEffectOnBlockTag);
+                EffectKind& kind = EffectKindOf("invincibility_block");
+                if (engine::SkeletonNode* shine = TakeEffect(kind, effectScale)) {
+                    const Size size = block->getContentSize();
+                    shine->setPosition(Vec2{size.width / 2, size.height / 2});
+                    shine->setAnimation(0, "animation", false);
+                    // Detached from the block without clean-up at its end.
+                    shine->setEndListener([&kind, shine](int, const std::string&) {
+                        KeepEffect(kind, shine);
+                        shine->removeFromParent(false);
+                    });
+                    block->addChild(shine, 2, kEffectOnBlockTag);
+                }
             }
             break;
         default:
