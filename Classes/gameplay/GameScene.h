@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,15 +46,20 @@ class MapFileData;
 
 namespace engine {
 class BodySprite;
+class Call;
 class ColorLayer;
+class Delay;
 class Event;
+class FadeOut;
 class Label;
 class MoveTo;
 class ParticleEmitter;
 class ProgressTimer;
 class Scene;
+class Sequence;
 class SkeletonNode;
 class Sprite;
+class SpriteFrame;
 class Touch;
 }  // namespace engine
 
@@ -413,6 +419,33 @@ private:
     void StartBossPhase(engine::BodySprite* boss, int row);
 
     // GameScene_Block.cpp
+    // A piece's timing: its fade-out and, beside it, a delay followed by the
+    // call that sets its done flag. Kept beside `fragments` (same index) and,
+    // once its piece is gone with both run to their end, run again on a new
+    // piece (at most kSparePieceTimers kept).
+    struct PieceTimer {
+        engine::BodySprite* piece = nullptr;
+        engine::RefPtr<engine::FadeOut> fade;
+        engine::RefPtr<engine::Delay> delay;
+        engine::RefPtr<engine::Call> call;
+        engine::RefPtr<engine::Sequence> sequence;
+    };
+    static constexpr size_t kSparePieceTimers = 256;
+    std::vector<PieceTimer> fragmentTimers;
+    std::vector<PieceTimer> sparePieceTimers;
+    // The tiles of block images that pieces show, each cut once: by image,
+    // its columns and rows, and the tile's column and row.
+    struct PieceTile {
+        engine::RefPtr<engine::SpriteFrame> image;  // kept, so that its address names only it
+        engine::RefPtr<engine::SpriteFrame> tile;
+    };
+    std::map<std::tuple<const engine::SpriteFrame*, int, int, int, int>, PieceTile> pieceTiles;
+    // Tile (column, row) of `image` cut into columns x rows, rows counted from the bottom.
+    engine::SpriteFrame* PieceTileOf(engine::SpriteFrame* image, int columns, int rows, int column, int row);
+    // The timing of a new piece whose done flag is `done`, ready to run.
+    PieceTimer TakePieceTimer(bool* done);
+    // Keeps the timing of a piece that has left play, when both its actions ended.
+    void KeepPieceTimer(PieceTimer timer);
     void PayDestruction(BlockStatus* status);
     void BombBlast(BlockStatus bomb, engine::Sprite* flash);
 

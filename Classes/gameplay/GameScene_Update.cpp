@@ -618,12 +618,19 @@ void GameScene::UpdateBosses(float dt, bool& waveEnd) {
 }
 
 void GameScene::UpdateFragments() {
+    // The timings beside the pieces, unless the list changed elsewhere.
+    if (fragmentTimers.size() != fragments.size()) fragmentTimers.clear();
     for (size_t i = 0; i < fragments.size();) {
         engine::BodySprite* fragment = fragments[i];
         const bool* done = BodyRecord<bool>(fragment);
         if (done && *done) {
             fragments.erase(fragments.begin() + static_cast<long>(i));
             RemoveBodySprite(fragment);
+            if (i < fragmentTimers.size()) {
+                PieceTimer timer = std::move(fragmentTimers[i]);
+                fragmentTimers.erase(fragmentTimers.begin() + static_cast<long>(i));
+                if (timer.piece == fragment) KeepPieceTimer(std::move(timer));
+            }
             continue;
         }
         ++i;

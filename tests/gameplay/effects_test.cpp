@@ -189,5 +189,31 @@ TEST_F(Effects, AShinePlayedAgainIsItsNodeMadeNewOnTheBlock) {
     EXPECT_EQ(FramesUntilGone(first, block) + 1, life);
 }
 
+// The pieces of a block shattered after another one's pieces have gone fade
+// and leave frame by frame as those did.
+TEST_F(Effects, PiecesOfALaterBlockFadeAndLeaveAsTheFirstOnesDid) {
+    WriteOneWaveStage(0, {{2, 5, Normal(0, 1)}, {8, 5, Normal(0, 1)}, {14, 5, Normal(0, 1)}, {0, 17, Normal(0, 9)}});
+    GameScene* play = Start(GameMode::Stage, 1);
+    ASSERT_TRUE(play);
+    // Per frame from the hit: the opacities of the pieces, until none is left.
+    auto shatter = [&](float x) {
+        std::vector<std::string> frames;
+        EXPECT_TRUE(play->HitBlock(engine::Vec2{x, 5}, 1, {}));
+        EXPECT_EQ(play->fragments.size(), 8u);
+        for (int i = 0; i < 60 && !play->fragments.empty(); ++i) {
+            std::string opacities;
+            for (engine::BodySprite* piece : play->fragments) opacities += std::to_string(piece->getOpacity()) + " ";
+            frames.push_back(opacities);
+            Step();
+        }
+        EXPECT_TRUE(play->fragments.empty());
+        return frames;
+    };
+    const std::vector<std::string> first = shatter(2);
+    EXPECT_EQ(first.size(), 24u);  // faded out over 0.4 s and removed in the frame the fade ends
+    EXPECT_EQ(shatter(8), first);
+    EXPECT_EQ(shatter(14), first);
+}
+
 }  // namespace
 }  // namespace playtest
