@@ -624,13 +624,14 @@ void GameScene::UpdateFragments() {
         engine::BodySprite* fragment = fragments[i];
         const bool* done = BodyRecord<bool>(fragment);
         if (done && *done) {
+            PieceTimer timer;
+            if (i < fragmentTimers.size()) {
+                if (fragmentTimers[i].piece == fragment) timer = std::move(fragmentTimers[i]);
+                fragmentTimers.erase(fragmentTimers.begin() + static_cast<long>(i));
+            }
             fragments.erase(fragments.begin() + static_cast<long>(i));
             RemoveBodySprite(fragment);
-            if (i < fragmentTimers.size()) {
-                PieceTimer timer = std::move(fragmentTimers[i]);
-                fragmentTimers.erase(fragmentTimers.begin() + static_cast<long>(i));
-                if (timer.piece == fragment) KeepPieceTimer(std::move(timer));
-            }
+            KeepPieceTimer(std::move(timer));
             continue;
         }
         ++i;
