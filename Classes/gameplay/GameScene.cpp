@@ -263,16 +263,45 @@ void GameScene::DeleteRecord(b2Body* body) {
     }
 }
 
-engine::SkeletonNode* GameScene::PlayEffect(const std::string& name, float scale, const std::string& animation,
+GameScene::EffectKind& GameScene::EffectKindOf(std::string_view name) {
+    auto kind = effectKinds.find(name);
+    if (kind == effectKinds.end()) {
+        const std::string files = "spine/" + std::string(name);
+        kind = effectKinds.emplace(std::string(name), EffectKind{files + ".json", files + ".atlas", {}}).first;
+    }
+    return kind->second;
+}
+
+engine::SkeletonNode* GameScene::TakeEffect(EffectKind& kind, float scale) {
+    while (!kind.spares.empty()) {
+        engine::SkeletonNode* node = kind.spares.back().get();
+        if (node->renew(scale)) {
+            // Handed out as create() hands out a new node: to the release pool.
+            node->retain();
+            node->autorelease();
+            kind.spares.pop_back();
+            return node;
+        }
+        kind.spares.pop_back();  // taken back into a tree meanwhile: not a spare
+    }
+    return engine::SkeletonNode::create(kind.jsonFile, kind.atlasFile, scale);
+}
+
+void GameScene::KeepEffect(EffectKind& kind, engine::SkeletonNode* node) {
+    if (kind.spares.size() < kEffectSpares) kind.spares.emplace_back(node);
+}
+
+engine::SkeletonNode* GameScene::PlayEffect(std::string_view name, float scale, const std::string& animation,
                                             Vec2 position, int z, int tag) {
-    auto files = effectFiles.find(name);
-    if (files == effectFiles.end())
-        files = effectFiles.emplace(name, std::pair("spine/" + name + ".json", "spine/" + name + ".atlas")).first;
-    engine::SkeletonNode* node = engine::SkeletonNode::create(files->second.first, files->second.second, scale);
+    EffectKind& kind = EffectKindOf(name);
+    engine::SkeletonNode* node = TakeEffect(kind, scale);
     if (!node) return nullptr;
     node->setPosition(position);
     node->setAnimation(0, animation, false);
-    node->setEndListener([node](int, const std::string&) { node->removeFromParent(); });
+    node->setEndListener([&kind, node](int, const std::string&) {
+        KeepEffect(kind, node);
+        node->removeFromParent();
+    });
     addChild(node, z, tag);
     return node;
 }

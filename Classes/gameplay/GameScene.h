@@ -22,6 +22,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,6 +31,7 @@
 #include <box2d/b2_math.h>
 
 #include "engine/actions/action_manager.h"
+#include "engine/base/ref_ptr.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scheduler.h"
 #include "engine/base/types.h"
@@ -43,14 +46,20 @@ class MapFileData;
 
 namespace engine {
 class BodySprite;
+class Call;
 class ColorLayer;
+class Delay;
 class Event;
+class FadeOut;
 class Label;
+class MoveTo;
 class ParticleEmitter;
 class ProgressTimer;
 class Scene;
+class Sequence;
 class SkeletonNode;
 class Sprite;
+class SpriteFrame;
 class Touch;
 }  // namespace engine
 
@@ -79,7 +88,8 @@ public:
     void SetWave(int wave);
     bool SetBlock(engine::Vec2 cell, BlockKind kind, engine::Size size, int hp, int colour);
     void Refresh_Block(engine::BodySprite* block);
-    std::string GetBlockSpriteStr(const BlockStatus* status) const;
+    // The image name of a block, from a table made once.
+    const std::string& GetBlockSpriteStr(const BlockStatus* status) const;
     engine::Vec2 GetBlockPositionFromIndex(engine::Vec2 cell) const;
     bool HitBlock(engine::Vec2 cell, int damage, engine::Vec2 hitVector);
 
@@ -182,8 +192,16 @@ public:
 
     // ---- Fields ----
     int effectTag = 10;
-    // The skeleton and atlas files of every effect played so far, by name.
-    std::map<std::string, std::pair<std::string, std::string>, std::less<>> effectFiles;
+    // Every one-shot skeleton effect played so far, by name: its skeleton and
+    // atlas files, and the nodes that played it to its end, kept to play it
+    // again (at most kEffectSpares of them).
+    struct EffectKind {
+        std::string jsonFile;
+        std::string atlasFile;
+        std::vector<engine::RefPtr<engine::SkeletonNode>> spares;
+    };
+    static constexpr size_t kEffectSpares = 64;
+    std::map<std::string, EffectKind, std::less<>> effectKinds;
     MyContactListener contactListener;
     std::unique_ptr<b2World> world;
     engine::ActionPauseSet pausedActionTargets;
@@ -327,8 +345,16 @@ private:
     void DestroyBodyAndRecord(b2Body* body);
     static void DeleteRecord(b2Body* body);
     // Plays a one-shot skeleton effect on the scene that removes itself at its end.
-    engine::SkeletonNode* PlayEffect(const std::string& name, float scale, const std::string& animation,
+    engine::SkeletonNode* PlayEffect(std::string_view name, float scale, const std::string& animation,
                                      engine::Vec2 position, int z, int tag);
+    // The effect of that name ("spine/NAME.json" with its ".atlas").
+    EffectKind& EffectKindOf(std::string_view name);
+    // A node of the effect at `scale`, as SkeletonNode::create gives it: a
+    // spare one made new, or else a new one; null when none can be made.
+    engine::SkeletonNode* TakeEffect(EffectKind& kind, float scale);
+    // Keeps a node of the effect that played to its end, for TakeEffect; its
+    // end listener calls this before the node leaves its parent.
+    static void KeepEffect(EffectKind& kind, engine::SkeletonNode* node);
 
     // GameScene_Update.cpp
     void UpdateBlocks(bool& waveOpen, int& openCount);
@@ -350,7 +376,7 @@ private:
     void RebuildBlockEntries();
     // The serials of this play's blocks among the records written since
     // `from`; false when those writes are no longer all known.
-    bool BlockWritesSince(unsigned long from, std::vector<uint64_t>& serials) const;
+    bool BlockWritesSince(unsigned long from, std::vector<uint64_t>& serials);
     std::vector<BlockEntry> blockEntries;  // beside `blocks`
     std::unordered_map<const BlockStatus*, uint64_t> blockSerials;
     uint64_t nextBlockSerial = 0;
@@ -358,6 +384,12 @@ private:
     unsigned long blockMarksSeen = 0;
     bool blocksKnown = false;  // false: the next walk looks at every block
     std::vector<uint64_t> blocksForNextWalk;
+    // The walk's own lists, kept from frame to frame for their room: the
+    // serials still to visit (a min-heap), the serials written by a block's
+    // marks, and the records BlockMarks gives for them.
+    std::vector<uint64_t> blocksToVisit;
+    std::vector<uint64_t> blocksWritten;
+    std::vector<const BlockStatus*> blockRecordsWritten;
     void UpdateBalls(float dt);
     void UpdateItems();
     void UpdateRockets();
@@ -371,6 +403,9 @@ private:
     float LaunchSpeed() const;
 
     // GameScene_Player.cpp
+    // The paddle's move action, run again for each move once the last one
+    // has stopped or ended (a move stops the paddle's actions first).
+    engine::RefPtr<engine::MoveTo> playerMove;
     void StartLookChange(const std::string& animation, const std::string& image, bool undo);
 
     // GameScene_Enemy.cpp
@@ -384,6 +419,33 @@ private:
     void StartBossPhase(engine::BodySprite* boss, int row);
 
     // GameScene_Block.cpp
+    // A piece's timing: its fade-out and, beside it, a delay followed by the
+    // call that sets its done flag. Kept beside `fragments` (same index) and,
+    // once its piece is gone with both run to their end, run again on a new
+    // piece (at most kSparePieceTimers kept).
+    struct PieceTimer {
+        engine::BodySprite* piece = nullptr;
+        engine::RefPtr<engine::FadeOut> fade;
+        engine::RefPtr<engine::Delay> delay;
+        engine::RefPtr<engine::Call> call;
+        engine::RefPtr<engine::Sequence> sequence;
+    };
+    static constexpr size_t kSparePieceTimers = 256;
+    std::vector<PieceTimer> fragmentTimers;
+    std::vector<PieceTimer> sparePieceTimers;
+    // The tiles of block images that pieces show, each cut once: by image,
+    // its columns and rows, and the tile's column and row.
+    struct PieceTile {
+        engine::RefPtr<engine::SpriteFrame> image;  // kept, so that its address names only it
+        engine::RefPtr<engine::SpriteFrame> tile;
+    };
+    std::map<std::tuple<const engine::SpriteFrame*, int, int, int, int>, PieceTile> pieceTiles;
+    // Tile (column, row) of `image` cut into columns x rows, rows counted from the bottom.
+    engine::SpriteFrame* PieceTileOf(engine::SpriteFrame* image, int columns, int rows, int column, int row);
+    // The timing of a new piece whose done flag is `done`, ready to run.
+    PieceTimer TakePieceTimer(bool* done);
+    // Keeps the timing of a piece that has left play, when both its actions ended.
+    void KeepPieceTimer(PieceTimer timer);
     void PayDestruction(BlockStatus* status);
     void BombBlast(BlockStatus bomb, engine::Sprite* flash);
 

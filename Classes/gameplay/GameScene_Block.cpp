@@ -111,13 +111,18 @@ bool GameScene::HitBlock(engine::BodySprite* block, int damage, Vec2 hitVector) 
         case BlockKind::Invincibility:
             if (!block->getChildByTag(kEffectOnBlockTag)) {
                 audio->playEffect("snd31");
-                engine::SkeletonNode* shine = engine::SkeletonNode::create(
-                    "spine/invincibility_block.json", "spine/invincibility_block.atlas", effectScale);
-                const Size size = block->getContentSize();
-                shine->setPosition(Vec2{size.width / 2, size.height / 2});
-                shine->setAnimation(0, "animation", false);
-                shine->setEndListener([shine](int, const std::string&) { shine->removeFromParent(false); });
-                block->addChild(shine, 2, kEffectOnBlockTag);
+                EffectKind& kind = EffectKindOf("invincibility_block");
+                if (engine::SkeletonNode* shine = TakeEffect(kind, effectScale)) {
+                    const Size size = block->getContentSize();
+                    shine->setPosition(Vec2{size.width / 2, size.height / 2});
+                    shine->setAnimation(0, "animation", false);
+                    // Detached from the block without clean-up at its end.
+                    shine->setEndListener([&kind, shine](int, const std::string&) {
+                        KeepEffect(kind, shine);
+                        shine->removeFromParent(false);
+                    });
+                    block->addChild(shine, 2, kEffectOnBlockTag);
+                }
             }
             break;
         default:
@@ -180,7 +185,7 @@ void GameScene::SetBlockEffect(const BlockStatus* s, Vec2) {
     const float pw = cellSize.width * width / static_cast<float>(nx);
     const float ph = cellSize.height * height / static_cast<float>(ny);
     const float w = pw / kPtm, h = ph / kPtm;
-    const engine::SpriteFrame* frame = engine::SpriteFrameCache::find(GetBlockSpriteStr(s));
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::find(GetBlockSpriteStr(s));
 
     for (int i = 0; i < ny; ++i) {
         for (int j = 0; j < nx; ++j) {
@@ -204,20 +209,10 @@ void GameScene::SetBlockEffect(const BlockStatus* s, Vec2) {
             body->SetLinearVelocity(ToBox2D(v));
             body->SetAngularVelocity(engine::random::real(-10, 10));
 
-            // c. Its tile of the block's image, rows counted from the bottom.
-            // A frame turned in its sheet keeps its upright size in its
-            // rectangle, as the tile does; its texels run the image's y
-            // across and its x down.
-            engine::BodySprite* piece = nullptr;
-            if (frame && frame->texture) {
-                const Size image = frame->originalSize;
-                const float tw = image.width / static_cast<float>(nx), th = image.height / static_cast<float>(ny);
-                const Vec2 offset = frame->rotated ? Vec2{th * i, tw * j} : Vec2{tw * j, th * (ny - 1 - i)};
-                const engine::Rect tile(frame->rect.origin + offset, Size{tw, th});
-                piece = engine::BodySprite::createFromTexture(frame->texture.get(), tile, frame->rotated);
-            } else {
-                piece = engine::BodySprite::create();
-            }
+            // c. Its tile of the block's image.
+            engine::BodySprite* piece = frame && frame->texture
+                                            ? engine::BodySprite::createFromFrame(PieceTileOf(frame, nx, ny, j, i))
+                                            : engine::BodySprite::create();
 
             // d. - g.
             const float r = engine::random::real(0.25f, 0.5f);
@@ -227,11 +222,56 @@ void GameScene::SetBlockEffect(const BlockStatus* s, Vec2) {
             const Vec2 at = s->cell + Vec2{2 * static_cast<float>(j / 2) * width / nx + 0.25f,
                                            2 * static_cast<float>(i / 2) * height / ny + 0.25f};
             piece->setPosition(GetBlockPositionFromIndex(at));
-            piece->runAction(engine::FadeOut::create(meta->fragmentFadeTime));
-            piece->runAction(engine::Sequence::create(engine::Delay::create(meta->fragmentFadeTime),
-                                                      engine::Call::create([done] { *done = true; })));
+            PieceTimer timer = TakePieceTimer(done);
+            timer.piece = piece;
+            piece->runAction(timer.fade.get());
+            piece->runAction(timer.sequence.get());
             addChild(piece, 0);
             fragments.push_back(piece);
+            fragmentTimers.push_back(std::move(timer));
         }
     }
+}
+
+GameScene::PieceTimer GameScene::TakePieceTimer(bool* done) {
+    const float seconds = MetaInfo::GetInstance()->fragmentFadeTime;
+    std::function<void()> setDone = [done] { *done = true; };
+    if (sparePieceTimers.empty()) {
+        PieceTimer timer;
+        timer.fade = engine::FadeOut::create(seconds);
+        timer.delay = engine::Delay::create(seconds);
+        timer.call = engine::Call::create(std::move(setDone));
+        timer.sequence = engine::Sequence::create(timer.delay.get(), timer.call.get());
+        return timer;
+    }
+    PieceTimer timer = std::move(sparePieceTimers.back());
+    sparePieceTimers.pop_back();
+    timer.fade->init(seconds);
+    timer.delay->init(seconds);
+    timer.call->init(std::move(setDone));
+    return timer;
+}
+
+void GameScene::KeepPieceTimer(PieceTimer timer) {
+    if (sparePieceTimers.size() >= kSparePieceTimers || !timer.fade || !timer.sequence) return;
+    // Both ran to their end (the call set the done flag): neither runs any more.
+    if (!timer.fade->isDone() || !timer.sequence->isDone()) return;
+    timer.piece = nullptr;
+    sparePieceTimers.push_back(std::move(timer));
+}
+
+engine::SpriteFrame* GameScene::PieceTileOf(engine::SpriteFrame* image, int columns, int rows, int column, int row) {
+    const auto key = std::make_tuple(static_cast<const engine::SpriteFrame*>(image), columns, rows, column, row);
+    auto found = pieceTiles.find(key);
+    if (found != pieceTiles.end()) return found->second.tile.get();
+    // Rows counted from the bottom. A frame turned in its sheet keeps its
+    // upright size in its rectangle, as the tile does; its texels run the
+    // image's y across and its x down.
+    const Size size = image->originalSize;
+    const float tw = size.width / static_cast<float>(columns), th = size.height / static_cast<float>(rows);
+    const Vec2 offset = image->rotated ? Vec2{th * row, tw * column} : Vec2{tw * column, th * (rows - 1 - row)};
+    const engine::Rect rect(image->rect.origin + offset, Size{tw, th});
+    engine::SpriteFrame* tile = engine::SpriteFrame::create(image->texture.get(), rect, image->rotated);
+    pieceTiles.emplace(key, PieceTile{engine::RefPtr<engine::SpriteFrame>(image), engine::RefPtr<engine::SpriteFrame>(tile)});
+    return tile;
 }

@@ -95,10 +95,17 @@ void GameScene::MovePlayer(Vec2 target, float time) {
     if (lastTarget) lastTarget->setPosition(Vec2{x, 0});
     if (paddleSliderKnob) paddleSliderKnob->setPositionX(x);
     player->stopAllActions();
-    if (time == 0)
+    if (time == 0) {
         player->setPositionX(x);
+        return;
+    }
+    const Vec2 to{x, player->getPositionY()};
+    const bool running = playerMove && playerMove->target() && !playerMove->isDone() && !playerMove->isStopped();
+    if (playerMove && !running)
+        playerMove->init(time, to);
     else
-        player->runAction(engine::MoveTo::create(time, Vec2{x, player->getPositionY()}));
+        playerMove = engine::MoveTo::create(time, to);
+    player->runAction(playerMove.get());
 }
 
 void GameScene::SetPlayer() {

@@ -252,22 +252,51 @@ void GameScene::Refresh_Block(engine::BodySprite* block) {
     }
 }
 
-std::string GameScene::GetBlockSpriteStr(const BlockStatus* status) const {
-    static const char* const kColours[] = {"blue", "green", "mint", "orange", "pink", "purple", "red", "yellow"};
-    if (!status) return "";
+namespace {
+
+// Every image name a block can show, made once: the normal blocks by colour
+// (0 to 7) and hit points (1 to 4), then the gold, bomb, missile and
+// invincible blocks, and the empty name.
+struct BlockImageNames {
+    std::string normal[8][4];
+    std::string gold = "block_gold.webp";
+    std::string bomb = "block_bomb.webp";
+    std::string missile = "block_missle.webp";
+    std::string invincible = "block_invincibility.webp";
+    std::string none;
+
+    BlockImageNames() {
+        static const char* const kColours[] = {"blue", "green", "mint", "orange", "pink", "purple", "red", "yellow"};
+        for (int colour = 0; colour < 8; ++colour)
+            for (int hp = 1; hp <= 4; ++hp) {
+                char name[40];
+                std::snprintf(name, sizeof name, "block_%s_%02d.webp", kColours[colour], hp);
+                normal[colour][hp - 1] = name;
+            }
+    }
+};
+
+const BlockImageNames& BlockImages() {
+    static const BlockImageNames names;
+    return names;
+}
+
+}  // namespace
+
+const std::string& GameScene::GetBlockSpriteStr(const BlockStatus* status) const {
+    const BlockImageNames& names = BlockImages();
+    if (!status) return names.none;
     switch (status->kind) {
         case BlockKind::Normal: {
             // A colour outside the table shows the first one.
             const int colour = status->colour >= 0 && status->colour < 8 ? status->colour : 0;
-            char name[40];
-            std::snprintf(name, sizeof name, "block_%s_%02d.webp", kColours[colour], std::clamp(status->hp, 1, 4));
-            return name;
+            return names.normal[colour][std::clamp(status->hp, 1, 4) - 1];
         }
-        case BlockKind::Gold: return "block_gold.webp";
-        case BlockKind::Bomb: return "block_bomb.webp";
-        case BlockKind::Missile: return "block_missle.webp";
-        case BlockKind::Invincibility: return "block_invincibility.webp";
-        default: return "";
+        case BlockKind::Gold: return names.gold;
+        case BlockKind::Bomb: return names.bomb;
+        case BlockKind::Missile: return names.missile;
+        case BlockKind::Invincibility: return names.invincible;
+        default: return names.none;
     }
 }
 

@@ -219,8 +219,9 @@ void GameScene::RebuildBlockEntries() {
     blocksKnown = false;
 }
 
-bool GameScene::BlockWritesSince(unsigned long from, std::vector<uint64_t>& serials) const {
-    std::vector<const BlockStatus*> written;
+bool GameScene::BlockWritesSince(unsigned long from, std::vector<uint64_t>& serials) {
+    std::vector<const BlockStatus*>& written = blockRecordsWritten;
+    written.clear();
     if (!BlockMarks::WrittenSince(from, written)) return false;
     for (const BlockStatus* record : written) {
         auto found = blockSerials.find(record);
@@ -258,7 +259,8 @@ void GameScene::UpdateBlocks(bool& waveEnd, int& openCount) {
     if (blockEntries.size() != blocks.size()) RebuildBlockEntries();
     // The serials to look at, smallest first: a min-heap in which a serial may
     // stand more than once (taken once, with its copies).
-    std::vector<uint64_t> visit(blocksForNextWalk.begin(), blocksForNextWalk.end());
+    std::vector<uint64_t>& visit = blocksToVisit;
+    visit.assign(blocksForNextWalk.begin(), blocksForNextWalk.end());
     std::make_heap(visit.begin(), visit.end(), std::greater<>());
     blocksForNextWalk.clear();
     auto visitLater = [&visit](uint64_t serial) {
@@ -273,7 +275,8 @@ void GameScene::UpdateBlocks(bool& waveEnd, int& openCount) {
         } while (!visit.empty() && visit.front() == serial);
         return serial;
     };
-    std::vector<uint64_t> written;
+    std::vector<uint64_t>& written = blocksWritten;
+    written.clear();
     // Notes the blocks written by a block's marks being applied: later ones
     // are looked at in this walk, the others in the next.
     auto route = [&](unsigned long before, uint64_t serial, bool later) {
@@ -615,12 +618,20 @@ void GameScene::UpdateBosses(float dt, bool& waveEnd) {
 }
 
 void GameScene::UpdateFragments() {
+    // The timings beside the pieces, unless the list changed elsewhere.
+    if (fragmentTimers.size() != fragments.size()) fragmentTimers.clear();
     for (size_t i = 0; i < fragments.size();) {
         engine::BodySprite* fragment = fragments[i];
         const bool* done = BodyRecord<bool>(fragment);
         if (done && *done) {
+            PieceTimer timer;
+            if (i < fragmentTimers.size()) {
+                if (fragmentTimers[i].piece == fragment) timer = std::move(fragmentTimers[i]);
+                fragmentTimers.erase(fragmentTimers.begin() + static_cast<long>(i));
+            }
             fragments.erase(fragments.begin() + static_cast<long>(i));
             RemoveBodySprite(fragment);
+            KeepPieceTimer(std::move(timer));
             continue;
         }
         ++i;

@@ -6,12 +6,14 @@ namespace engine {
 
 Delay* Delay::create(float seconds) { return createRef<Delay>(seconds); }
 
-Call* Call::create(std::function<void()> fn) {
-    if (!fn) return createRef<Call>(std::function<void(Node*)>());
-    return createRef<Call>(std::function<void(Node*)>([fn = std::move(fn)](Node*) { fn(); }));
-}
+Call* Call::create(std::function<void()> fn) { return createRef<Call>(std::move(fn)); }
 
 Call* Call::create(std::function<void(Node*)> fn) { return createRef<Call>(std::move(fn)); }
+
+bool Call::init(std::function<void()> fn) {
+    _plain = std::move(fn);
+    return true;
+}
 
 bool Call::init(std::function<void(Node*)> fn) {
     _fn = std::move(fn);
@@ -20,6 +22,7 @@ bool Call::init(std::function<void(Node*)> fn) {
 
 void Call::act() {
     if (_fn) _fn(_target);
+    else if (_plain) _plain();
 }
 
 RemoveSelf* RemoveSelf::create() { return createRef<RemoveSelf>(); }

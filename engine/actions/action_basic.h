@@ -22,12 +22,16 @@ public:
     static Call* create(std::function<void()> fn);
     // The function gets the action's target.
     static Call* create(std::function<void(Node*)> fn);
+    bool init(std::function<void()> fn);
     bool init(std::function<void(Node*)> fn);
 
 protected:
     void act() override;
 
 private:
+    // One of the two, as given (a function without the target is kept as
+    // it is, not wrapped).
+    std::function<void()> _plain;
     std::function<void(Node*)> _fn;
 };
 

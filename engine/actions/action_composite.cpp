@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // Null elements are dropped (and logged), so a chain never trips over them.
-std::vector<RefPtr<Action>> collect(const std::vector<Action*>& actions, const char* kind) {
+std::vector<RefPtr<Action>> collect(std::span<Action* const> actions, const char* kind) {
     std::vector<RefPtr<Action>> out;
     out.reserve(actions.size());
     for (Action* a : actions) {
@@ -25,9 +25,9 @@ std::vector<RefPtr<Action>> collect(const std::vector<Action*>& actions, const c
 
 // ---- Sequence ----
 
-Sequence* Sequence::create(const std::vector<Action*>& actions) { return createRef<Sequence>(actions); }
+Sequence* Sequence::create(std::span<Action* const> actions) { return createRef<Sequence>(actions); }
 
-bool Sequence::init(const std::vector<Action*>& actions) {
+bool Sequence::init(std::span<Action* const> actions) {
     _actions = collect(actions, "Sequence");
     double total = 0;
     for (const auto& a : _actions) total += a->duration();
@@ -66,9 +66,9 @@ void Sequence::stop() {
 
 // ---- Spawn ----
 
-Spawn* Spawn::create(const std::vector<Action*>& actions) { return createRef<Spawn>(actions); }
+Spawn* Spawn::create(std::span<Action* const> actions) { return createRef<Spawn>(actions); }
 
-bool Spawn::init(const std::vector<Action*>& actions) {
+bool Spawn::init(std::span<Action* const> actions) {
     _actions = collect(actions, "Spawn");
     float longest = 0;
     for (const auto& a : _actions) longest = std::max(longest, a->duration());

@@ -1,6 +1,8 @@
 #pragma once
 // Actions made of actions: in sequence, in parallel, repeated.
 
+#include <array>
+#include <span>
 #include <vector>
 
 #include "engine/actions/action.h"
@@ -14,10 +16,11 @@ class Sequence : public Action {
 public:
     template <class... A>
     static Sequence* create(A*... actions) {
-        return create(std::vector<Action*>{static_cast<Action*>(actions)...});
+        const std::array<Action*, sizeof...(A)> list{static_cast<Action*>(actions)...};
+        return create(std::span<Action* const>(list));
     }
-    static Sequence* create(const std::vector<Action*>& actions);
-    bool init(const std::vector<Action*>& actions);
+    static Sequence* create(std::span<Action* const> actions);
+    bool init(std::span<Action* const> actions);
 
     void start(Node* target) override;
     double advance(double dt) override;
@@ -33,10 +36,11 @@ class Spawn : public Action {
 public:
     template <class... A>
     static Spawn* create(A*... actions) {
-        return create(std::vector<Action*>{static_cast<Action*>(actions)...});
+        const std::array<Action*, sizeof...(A)> list{static_cast<Action*>(actions)...};
+        return create(std::span<Action* const>(list));
     }
-    static Spawn* create(const std::vector<Action*>& actions);
-    bool init(const std::vector<Action*>& actions);
+    static Spawn* create(std::span<Action* const> actions);
+    bool init(std::span<Action* const> actions);
 
     void start(Node* target) override;
     double advance(double dt) override;

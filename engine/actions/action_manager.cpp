@@ -34,13 +34,7 @@ bool ActionManager::addAction(Action* action, Node* target) {
         return false;
     }
     TargetEntry* entry = find(target);
-    if (!entry) {
-        _order.push_back(std::make_unique<TargetEntry>());
-        entry = _order.back().get();
-        entry->target = target;
-        entry->joined = ++_nextJoin;
-        _byTarget.emplace(target, entry);
-    }
+    if (!entry) entry = join(target);
     action->_target = target;
     action->_begun = false;
     action->_run = ++_nextRun;
@@ -53,6 +47,36 @@ bool ActionManager::addAction(Action* action, Node* target) {
     return true;
 }
 
+ActionManager::TargetEntry* ActionManager::join(Node* target) {
+    if (_spareEntries.empty()) {
+        _order.push_back(std::make_unique<TargetEntry>());
+    } else {
+        _order.push_back(std::move(_spareEntries.back()));
+        _spareEntries.pop_back();
+    }
+    TargetEntry* entry = _order.back().get();
+    entry->target = target;
+    entry->live = 0;
+    entry->joined = ++_nextJoin;
+    entry->removed = false;
+    entry->dirty = false;
+    if (_spareNodes.empty()) {
+        _byTarget.emplace(target, entry);
+    } else {
+        TargetMap::node_type node = std::move(_spareNodes.back());
+        _spareNodes.pop_back();
+        node.key() = target;
+        node.mapped() = entry;
+        _byTarget.insert(std::move(node));
+    }
+    return entry;
+}
+
+void ActionManager::forget(TargetMap::iterator it) {
+    TargetMap::node_type node = _byTarget.extract(it);
+    if (_spareNodes.size() < kSpareLimit) _spareNodes.push_back(std::move(node));
+}
+
 // Takes the action out of the running set. Entries are only marked here and
 // tidied by compact(), so no destructor runs in the middle of a change.
 void ActionManager::retire(TargetEntry& entry, Action& action) {
@@ -61,7 +85,7 @@ void ActionManager::retire(TargetEntry& entry, Action& action) {
     if (--entry.live == 0) {
         entry.removed = true;
         auto it = _byTarget.find(entry.target);
-        if (it != _byTarget.end() && it->second == &entry) _byTarget.erase(it);
+        if (it != _byTarget.end() && it->second == &entry) forget(it);
     }
 }
 
@@ -85,9 +109,12 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    TargetEntry* entry = find(target);
-    if (!entry) return;
+    auto it = _byTarget.find(target);
+    if (it == _byTarget.end()) return;
+    TargetEntry* entry = it->second;
+    // The kept room, unless a stop() below reached here again and holds it.
     std::vector<RefPtr<Action>> stopped;
+    stopped.swap(_stoppedSpare);
     for (const Slot& slot : entry->actions) {
         if (!slot.live()) continue;
         slot.action->_run = 0;
@@ -96,9 +123,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     entry->live = 0;
     entry->removed = true;
     entry->target = nullptr;
-    _byTarget.erase(target);
+    forget(it);
     markDirty(*entry);
     for (auto& action : stopped) action->stop();
+    stopped.clear();
+    if (stopped.capacity() > _stoppedSpare.capacity()) stopped.swap(_stoppedSpare);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -207,6 +236,7 @@ void ActionManager::compact() {
         for (size_t r = w; r < _order.size(); ++r) {
             if (k < _removed.size() && _order[r].get() == _removed[k]) {
                 ++k;
+                if (_spareEntries.size() < kSpareLimit) _spareEntries.push_back(std::move(_order[r]));
                 continue;
             }
             if (w != r) _order[w] = std::move(_order[r]);

@@ -76,14 +76,28 @@ private:
         bool dirty = false;   // has stale slots, or was removed: in _dirty
     };
 
+    using TargetMap = std::unordered_map<const Node*, TargetEntry*>;
+
     TargetEntry* find(const Node* target) const;
+    // A target joins: an entry (a spare one when there is one) at the end of
+    // _order, and its place in _byTarget.
+    TargetEntry* join(Node* target);
+    // The target's place in _byTarget goes; its map node is kept for join().
+    void forget(TargetMap::iterator it);
     void retire(TargetEntry& entry, Action& action);
     void markDirty(TargetEntry& entry);
     void compact();
 
     std::vector<std::unique_ptr<TargetEntry>> _order;
     std::vector<RefPtr<Action>> _graveyard;  // emptied by compact(); kept for its capacity
-    std::unordered_map<const Node*, TargetEntry*> _byTarget;
+    TargetMap _byTarget;
+    // Kept for the targets that join next, so that nodes made and dropped by
+    // the dozen (effects, pieces, moves) cost no allocation once warm: left
+    // entries with the room of their action lists, and _byTarget's nodes.
+    static constexpr size_t kSpareLimit = 256;
+    std::vector<std::unique_ptr<TargetEntry>> _spareEntries;
+    std::vector<TargetMap::node_type> _spareNodes;
+    std::vector<RefPtr<Action>> _stoppedSpare;  // removeAllActionsFromTarget()'s room
     // The entries compact() has to tidy; only these, so a frame in which a
     // few actions end does not walk every target.
     std::vector<TargetEntry*> _dirty;

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
 #include "engine/scene/scheduler.h"
 #include "engine/nodes/skeleton_durations.h"
 #include "engine/platform/file_utils.h"
@@ -57,6 +59,35 @@ bool SkeletonNode::init(const std::string& jsonFile, const std::string& atlasFil
     _atlasFile = names.atlas;
     setScale(scale);
     // Held by the scheduler until the node enters.
+    scheduleUpdate();
+    return true;
+}
+
+bool SkeletonNode::renew(float scale) {
+    if (getParent()) return false;
+    // What a removal with clean-up drops: actions, schedules, listeners, tracks.
+    cleanup();
+    removeAllChildren();
+    Director::instance().dispatcher().resumeListeners(this, false);
+    _endListener = nullptr;
+    _timeScale = 1.f;
+    _page = nullptr;
+    _pageLooked = false;
+    // Every property as a new node has it.
+    setTag(-1);
+    setLocalZOrder(0);
+    setUserData(nullptr);
+    setPosition(Vec2::ZERO);
+    setRotation(0.f);
+    setAnchorPoint(Vec2::ZERO);
+    setAnchorIgnored(false);
+    setContentSize(Size());
+    setVisible(true);
+    setCascadeOpacity(false);
+    setCascadeColor(false);
+    setOpacity(255);
+    setColor(Color3B::WHITE);
+    setScale(scale);
     scheduleUpdate();
     return true;
 }
@@ -162,34 +193,44 @@ std::string firstPageOf(const std::string& atlasFile) {
     return {};
 }
 
-// The page images by atlas.
-std::map<std::string, RefPtr<Texture>, std::less<>>& pageCache() {
-    static std::map<std::string, RefPtr<Texture>, std::less<>> pages;
+// The page images by the atlas's kept name, read once per atlas under each
+// resource root (effects come by the dozen, each drawn first in its own
+// frame); by the kept name, so that a page found before costs no new string.
+struct PageCache {
+    unsigned root = 0;
+    std::unordered_map<const std::string*, RefPtr<Texture>> byAtlas;
+};
+
+PageCache& pageCache() {
+    static PageCache pages;
     return pages;
 }
 
-// The page image of an atlas, read once per atlas (effects come by the
-// dozen); null when the atlas names none or its image is missing.
-RefPtr<Texture> pageOf(const std::string& atlasFile) {
-    auto& pages = pageCache();
-    std::string key = FileUtils::fullPath(atlasFile);
-    auto it = pages.find(key);
-    if (it != pages.end()) return it->second;
-    const std::string page = firstPageOf(atlasFile);
+// The page image of an atlas; null when the atlas names none or its image
+// is missing.
+RefPtr<Texture> pageOf(const std::string* atlasFile) {
+    PageCache& pages = pageCache();
+    if (pages.root != FileUtils::resourceRootGeneration()) {
+        pages.byAtlas.clear();
+        pages.root = FileUtils::resourceRootGeneration();
+    }
+    auto it = pages.byAtlas.find(atlasFile);
+    if (it != pages.byAtlas.end()) return it->second;
+    const std::string page = firstPageOf(*atlasFile);
     RefPtr<Texture> texture = page.empty() ? nullptr : TextureCache::load(page);
-    pages.emplace(std::move(key), texture);
+    pages.byAtlas.emplace(atlasFile, texture);
     return texture;
 }
 
 }  // namespace
 
-void SkeletonNode::clearPageCache() { pageCache().clear(); }
+void SkeletonNode::clearPageCache() { pageCache().byAtlas.clear(); }
 
 void SkeletonNode::draw(RenderQueue& queue, const Affine& transform) {
     if (_tracks.empty()) return;  // an ended animation keeps its last pose
     if (!_pageLooked) {
         _pageLooked = true;
-        _page = pageOf(*_atlasFile);
+        _page = pageOf(_atlasFile);
     }
     if (!_page) return;
     const Size size = _page->size();

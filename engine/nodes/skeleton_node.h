@@ -35,6 +35,16 @@ public:
     static SkeletonNode* create(const std::string& jsonFile, const std::string& atlasFile,
                                 float scale = 1.f);
     bool init(const std::string& jsonFile, const std::string& atlasFile, float scale);
+    // Makes a node that has left its parent what create() with its files and
+    // `scale` gives: what it still ran or held is stopped and dropped as a
+    // removal with clean-up does (actions, schedules, listeners, tracks), its
+    // children go, its end listener and time scale are cleared, every
+    // property of the node takes its first value again (position, rotation,
+    // scale, anchor, content size, tag, z, user data, look) and its update
+    // is scheduled anew, so that it ticks after every update already
+    // scheduled, as a new node's does. False, changing nothing, while it
+    // still has a parent.
+    bool renew(float scale);
 
     // Starts `name` on the track, replacing what the track played.
     void setAnimation(int track, const std::string& name, bool loop);

@@ -225,7 +225,9 @@ void EventDispatcher::deliverTouch(const Queued& event, bool discard) {
 }
 
 void EventDispatcher::sendToClaimers(TouchPhase phase) {
+    // The kept room, unless a handler below reached here again and holds it.
     std::vector<Registered> claimers;
+    claimers.swap(_claimersSpare);
     claimers.reserve(_claims.size());
     for (const Claim& claim : _claims)
         if (TouchListener* l = claim.listener.get()) claimers.push_back({RefPtr<EventListener>(l), claim.registration});
@@ -246,6 +248,8 @@ void EventDispatcher::sendToClaimers(TouchPhase phase) {
         Event e(Event::Type::Touch, listener->node());
         fn(&_touch, &e);
     }
+    claimers.clear();
+    if (claimers.capacity() > _claimersSpare.capacity()) claimers.swap(_claimersSpare);
 }
 
 void EventDispatcher::deliverText(const Queued& event, bool discard) {

@@ -126,6 +126,7 @@ private:
         uint64_t registration = 0;
     };
     std::vector<Claim> _claims;
+    std::vector<Registered> _claimersSpare;  // sendToClaimers()'s room, kept from touch to touch
     uint64_t _nextRegistration = 0;
     KeyFocusReceiver* _focus = nullptr;
 };

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/actions.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/event_listener.h"
 #include "engine/scene/scheduler.h"
 #include "engine/nodes/skeleton_node.h"
 #include "fx_fixture.h"
@@ -179,6 +182,90 @@ TEST_F(SkeletonNodeTest, RemovingItselfWithCleanupInTheListenerIsSafeAndFinal) {
     run(15);
     EXPECT_EQ(trace, (std::vector<std::string>{"flash", "quarter", "quarter"}));
     EXPECT_EQ(scene->getChildByTag(10), nullptr);
+}
+
+// A node that played, with every property changed and still holding what it
+// ran (detached without clean-up), made new: it reads and behaves as a node
+// just made from the same files.
+TEST_F(SkeletonNodeTest, ARenewedNodeIsWhatANewOneIs) {
+    RefPtr<SkeletonNode> used(SkeletonNode::create("spine/fx.json", "spine/fx.atlas", 2));
+    scene->addChild(used.get(), 4, 10);
+    used->setPosition({30, 40});
+    used->setRotation(45);
+    used->setScale(3, 5);
+    used->setAnchorPoint({0.5f, 0.5f});
+    used->setAnchorIgnored(true);
+    used->setContentSize({8, 9});
+    used->setVisible(false);
+    used->setCascadeOpacity(true);
+    used->setCascadeColor(true);
+    used->setOpacity(100);
+    used->setColor(Color3B::RED);
+    int data = 0;
+    used->setUserData(&data);
+    used->setTimeScale(0.5f);
+    used->addChild(Node::create());
+    used->runAction(RepeatForever::create(Delay::create(1)));
+    used->schedule([this](float) { trace.push_back("timer"); }, "timer");
+    director().dispatcher().addListener(TouchListener::create(), used.get());
+    director().dispatcher().pauseListeners(used.get(), false);
+    used->setAnimation(0, "half", true);
+    used->setAnimation(1, "quarter", false);
+    used->setEndListener([this](int, const std::string& name) { trace.push_back("old " + name); });
+    run(3);
+    EXPECT_FALSE(used->renew(1));  // still in the scene: unchanged
+    EXPECT_EQ(used->getTag(), 10);
+    used->removeFromParent(false);
+
+    SkeletonNode* fresh = SkeletonNode::create("spine/fx.json", "spine/fx.atlas", 1.5f);
+    ASSERT_TRUE(used->renew(1.5f));
+    for (SkeletonNode* s : {fresh, used.get()}) {
+        SCOPED_TRACE(s == fresh ? "fresh" : "renewed");
+        EXPECT_EQ(s->getPosition(), Vec2(0, 0));
+        EXPECT_EQ(s->getRotation(), 0.f);
+        EXPECT_EQ(s->getScaleX(), 1.5f);
+        EXPECT_EQ(s->getScaleY(), 1.5f);
+        EXPECT_EQ(s->getAnchorPoint(), Vec2(0, 0));
+        EXPECT_FALSE(s->isAnchorIgnored());
+        EXPECT_EQ(s->getContentSize(), Size(0, 0));
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_FALSE(s->isCascadeOpacity());
+        EXPECT_FALSE(s->isCascadeColor());
+        EXPECT_EQ(s->getOpacity(), 255);
+        EXPECT_EQ(s->displayedOpacity(), 255);
+        EXPECT_EQ(s->getColor(), Color3B::WHITE);
+        EXPECT_EQ(s->displayedColor(), Color3B::WHITE);
+        EXPECT_EQ(s->getTag(), -1);
+        EXPECT_EQ(s->getLocalZOrder(), 0);
+        EXPECT_EQ(s->getUserData(), nullptr);
+        EXPECT_EQ(s->getTimeScale(), 1.f);
+        EXPECT_EQ(s->getChildrenCount(), 0u);
+        EXPECT_EQ(s->runningActionCount(), 0u);
+        EXPECT_FALSE(s->isScheduled("timer"));
+        EXPECT_TRUE(director().dispatcher().listenersOf(s).empty());
+        EXPECT_FALSE(EventDispatcher::isPaused(s));
+        EXPECT_EQ(s->currentAnimation(0), "");
+        EXPECT_EQ(s->currentAnimation(1), "");
+        EXPECT_EQ(s->jsonFile(), "spine/fx.json");
+        EXPECT_EQ(s->atlasFile(), "spine/fx.atlas");
+    }
+
+    // Played side by side, both end in the same frame, the renewed one after
+    // the new one (its update was scheduled again, after the new node's);
+    // nothing of the old play comes back.
+    trace.clear();
+    frames = 0;
+    for (SkeletonNode* s : {fresh, used.get()}) {
+        const std::string who = s == fresh ? "fresh " : "renewed ";
+        s->setEndListener([this, who](int track, const std::string& name) {
+            trace.push_back(who + std::to_string(track) + ":" + name + "@" + std::to_string(frames));
+        });
+        s->setAnimation(0, "quarter", false);
+    }
+    scene->addChild(used.get(), 2, 10);
+    scene->addChild(fresh, 2, 10);
+    run(15);
+    EXPECT_EQ(trace, (std::vector<std::string>{"fresh 0:quarter@15", "renewed 0:quarter@15"}));
 }
 
 TEST_F(SkeletonNodeTest, MissingFileAndOverridesSetTheLength) {
