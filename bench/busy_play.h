@@ -123,9 +123,9 @@ public:
     // assets have them (a missing sound is looked for again at every play).
     static void WriteSounds(const fs::path& assets) {
         fs::create_directories(assets / "audio" / "wav" / "eff");
-        const uint8_t wav[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                               1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a',
-                               4, 0, 0, 0, 0, 0, 0, 0};
+        const uint8_t wav[] = {'R', 'I', 'F', 'F', 40,  0,   0,   0,   'W',  'A',  'V', 'E', 'f',  'm',  't', ' ',
+                               16,  0,   0,   0,   1,   0,   1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC, 0,   0,
+                               2,   0,   16,  0,   'd', 'a', 't', 'a', 4,    0,    0,   0,   0,    0,    0,   0};
         for (int i = 1; i <= 42; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "snd%02d.wav", i);

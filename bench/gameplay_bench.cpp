@@ -27,33 +27,33 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <numbers>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "allocation_count.h"
+#include "busy_play.h"
 #include "core/FileManager.h"
 #include "core/MapFileData.h"
 #include "core/StageFileData.h"
-#include "engine/scene/director.h"
 #include "engine/headless/harness.h"
+#include "engine/nodes/body_sprite.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PhysicsUtil.h"
 #include "gameplay/PlayerStatus.h"
-#include "engine/nodes/body_sprite.h"
-#include "allocation_count.h"
-#include "busy_play.h"
 #include "world_step_time.h"
 
 namespace {
@@ -116,14 +116,10 @@ public:
         const b2Fixture* fixture = body->GetFixtureList();
         if (!record || !fixture) return 0;
         switch (PhysicsUtil::GroupOf(fixture)) {
-            case BodyGroup::Ball:
-                return Keep(balls, *reinterpret_cast<BallStatus*>(record));
-            case BodyGroup::Block:
-                return Keep(blocks, *reinterpret_cast<BlockStatus*>(record));
-            case BodyGroup::Paddle:
-                return Keep(paddles, *reinterpret_cast<PlayerStatus*>(record));
-            default:
-                return 0;
+            case BodyGroup::Ball: return Keep(balls, *reinterpret_cast<BallStatus*>(record));
+            case BodyGroup::Block: return Keep(blocks, *reinterpret_cast<BlockStatus*>(record));
+            case BodyGroup::Paddle: return Keep(paddles, *reinterpret_cast<PlayerStatus*>(record));
+            default: return 0;
         }
     }
     template <class T>
@@ -198,8 +194,7 @@ void TimeFrameAgainstStep(benchmark::State& state, BusyPlay& busy, Bare&& bare, 
     state.counters["outside"] = ownSeconds > 0 ? (frameSeconds - ownSeconds) / ownSeconds : 0;
     state.counters["step_us"] = stepSeconds / n * 1e6;
     state.counters["bare_outside"] = stepSeconds > 0 ? (frameSeconds - stepSeconds) / stepSeconds : 0;
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PlayFrameVsBareStep(benchmark::State& state) {
@@ -299,10 +294,12 @@ void BM_ItemsFrameVsBareStep(benchmark::State& state) {
         load.TopUp();
         busy.harness->step(kFrame);
     }
-    TimeFrameAgainstStep(state, busy, [world]() -> b2World& { return *world; }, [&load] {
-        load.TopUp();
-        load.Count();
-    });
+    TimeFrameAgainstStep(
+        state, busy, [world]() -> b2World& { return *world; },
+        [&load] {
+            load.TopUp();
+            load.Count();
+        });
     const double n = static_cast<double>(state.iterations());
     state.counters["items"] = load.items / n;
     state.counters["bullets"] = load.bullets / n;

@@ -17,15 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "allocation_count.h"
 #include "engine/base/crt.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/headless/headless_loop.h"
+#include "engine/platform/file_utils.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
-#include "engine/platform/file_utils.h"
-#include "engine/base/log.h"
 #include "engine/scene/scene.h"
-#include "allocation_count.h"
 #include "headless_play.h"
 #include "options.h"
 
@@ -52,10 +52,8 @@ void BM_AutoplayStage(benchmark::State& state) {
     // after a reset by another benchmark, an empty one).
     static bool launched = false;
     engine::Director& director = engine::Director::instance();
-    if (!launched)
-        launched = app && engine::runHeadless(*app, 0) == 0;
-    else if (!director.runningScene())
-        director.runFirstScene(engine::Scene::create());
+    if (!launched) launched = app && engine::runHeadless(*app, 0) == 0;
+    else if (!director.runningScene()) director.runFirstScene(engine::Scene::create());
 
     long frames = 0, plays = 0;
     uint64_t allocations = 0;

@@ -25,8 +25,8 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/ui/table_view.h"
-#include "frontend/MainScene.h"
 #include "frontend/ListItemDelegate.h"
+#include "frontend/MainScene.h"
 
 namespace {
 

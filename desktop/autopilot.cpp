@@ -11,8 +11,8 @@
 
 #include "core/MetaInfo.h"
 #include "engine/nodes/body_sprite.h"
-#include "finger.h"
 #include "engine/ui/button.h"
+#include "finger.h"
 #include "frontend/ContinuePopup.h"
 #include "frontend/GamePausePopup.h"
 #include "frontend/GameResultPopup.h"
@@ -63,7 +63,6 @@ engine::Size PaddleBox(const engine::BodySprite* paddle) {
     }
     return {w * kPtm, h * kPtm};
 }
-
 
 // Where a ball bounces, in pixels: off the side walls at 0 and `right` and
 // the ceiling; it comes back to the paddle at `bottom` (its centre's height).
@@ -190,8 +189,7 @@ float DistanceToBreakable(const Targets& targets, const Field& field, Vec2 p, Ve
         }
         for (const Targets::Box& block : targets.blocks) {
             // (Both tests are written so that a figure that is not a number rules nothing out.)
-            if (block.hi.x < sweptLo.x || block.lo.x > sweptHi.x || block.hi.y < sweptLo.y ||
-                block.lo.y > sweptHi.y)
+            if (block.hi.x < sweptLo.x || block.lo.x > sweptHi.x || block.hi.y < sweptLo.y || block.lo.y > sweptHi.y)
                 continue;
             // Nor is a block touched whose box stays off the leg's line by more than the radius.
             const Vec2 centre = (block.lo + block.hi) * 0.5f, half = (block.hi - block.lo) * 0.5f;
@@ -252,9 +250,9 @@ int PaddleSegment(const GameScene& play, const Field& field, float meetX, float 
         const float centre = meetX - ((s + 0.5f) * paddleWidth / 8 - paddleWidth / 2);
         if (centre < paddleWidth / 2 || centre > fieldWidth - paddleWidth / 2) continue;
         const double angle = AimAngle::PaddleBounce((s + 0.5) * paddleWidth / 8, paddleWidth);
-        const float distance = DistanceToBreakable(targets, field, Vec2{meetX, field.bottom},
-                                                   Vec2{static_cast<float>(std::cos(angle)),
-                                                        static_cast<float>(std::sin(angle))});
+        const float distance =
+            DistanceToBreakable(targets, field, Vec2{meetX, field.bottom},
+                                Vec2{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))});
         if (distance < nearest) {
             nearest = distance;
             segment = s;

@@ -10,9 +10,9 @@
 // notice), continues a pause, and leaves the result board for the main menu;
 // it waits out the count-down and the wave notice.
 
-#include "engine/scene/event_dispatcher.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/base/types.h"
+#include "engine/scene/event_dispatcher.h"
 
 class GameScene;
 namespace engine {
@@ -36,19 +36,19 @@ private:
     bool AnswerPopup();
 
     engine::WeakRef<GameScene> _play;
-    bool _down = false;        // the finger is on the screen
-    engine::Vec2 _at;          // where it is, in field pixels
+    bool _down = false;  // the finger is on the screen
+    engine::Vec2 _at;    // where it is, in field pixels
     // The ball that came down next at the last look; null when none did.
     // Only compared, never followed.
     const engine::BodySprite* _comingDown = nullptr;
-    unsigned _returns = 0;     // times a ball started coming down next
+    unsigned _returns = 0;  // times a ball started coming down next
     // Returns in a row with no progress since the return before (the hit
     // points of the blocks that keep the wave open, and of the bosses, all
     // as they were), and those hit points at the last return.
     int _fruitless = 0;
     long _standingAtReturn = -1;
-    bool _tapping = false;     // a tap on a popup's button is down
-    engine::Vec2 _tapAt;       // where, in design pixels
+    bool _tapping = false;  // a tap on a popup's button is down
+    engine::Vec2 _tapAt;    // where, in design pixels
     // The last plan: the part of the paddle chosen for a ball coming down to
     // a point, kept while the ball's path holds.
     struct Plan {

@@ -10,8 +10,6 @@
 
 inline void QueueFingerTouch(engine::TouchPhase phase, engine::Vec2 design) {
     engine::Director& director = engine::Director::instance();
-    if (engine::GLView* view = director.view())
-        view->handleTouch(phase, 0, view->toFrame(design));
-    else
-        director.dispatcher().queueTouch(phase, 0, design);
+    if (engine::GLView* view = director.view()) view->handleTouch(phase, 0, view->toFrame(design));
+    else director.dispatcher().queueTouch(phase, 0, design);
 }

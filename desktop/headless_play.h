@@ -35,13 +35,13 @@ struct PlayResult {
     bool cleared = false;
     int score = 0;
     int stars = 0;
-    int gold = 0;   // the gold the result paid
+    int gold = 0;  // the gold the result paid
 };
 
 class HeadlessPlay {
 public:
     enum class Status {
-        Waiting,   // the launch's first scene has not run yet
+        Waiting,  // the launch's first scene has not run yet
         Running,
         AtResult,  // the result is reported; the pilot is on its way home
         Finished,  // the play reached its result (and, piloted, the main menu)

@@ -85,7 +85,8 @@ bool IsEmptyFolder(const fs::path& folder) {
 bool IsLevelFileName(std::string_view name) {
     if (name.size() < 7 || name[1] != '_') return false;
     if (std::string_view("NBGMS").find(name[0]) == std::string_view::npos) return false;
-    return std::all_of(name.begin() + 2, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(name.begin() + 2, name.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 LevelFolderSeed SeedLevelFolder(const std::string& folder, const std::string& generated) {

@@ -41,34 +41,28 @@ int PlayFailure(const HeadlessPlay& play, const DesktopOptions& options, bool re
             std::fprintf(stderr, "pellastra: the stage list does not open stage %d yet\n", options.stage);
             return 2;
         case HeadlessPlay::Status::Lost:
-            if (reported)
-                std::fprintf(stderr, "pellastra: the result board led elsewhere than the main menu\n");
-            else
-                std::fprintf(stderr, "pellastra: the play left without a result after %ld frames\n", play.frames());
+            if (reported) std::fprintf(stderr, "pellastra: the result board led elsewhere than the main menu\n");
+            else std::fprintf(stderr, "pellastra: the play left without a result after %ld frames\n", play.frames());
             return 1;
         case HeadlessPlay::Status::AtResult:
             std::fprintf(stderr, "pellastra: the result board did not lead to the main menu within %ld frames\n",
                          budget);
             return 1;
-        case HeadlessPlay::Status::Finished:
-            return 0;
-        default:
-            std::fprintf(stderr, "pellastra: no result within %ld frames\n", budget);
-            return 1;
+        case HeadlessPlay::Status::Finished: return 0;
+        default: std::fprintf(stderr, "pellastra: no result within %ld frames\n", budget); return 1;
     }
 }
 
 // A play of the options whose result line is printed as the result board
 // opens; `reported` is set then.
 std::unique_ptr<HeadlessPlay> PlayOf(const DesktopOptions& options, bool& reported) {
-    return std::make_unique<HeadlessPlay>(
-        PlayRequest{static_cast<GameMode>(options.mode), options.stage, options.autoplay,
-                    options.autoplay && !options.modeGiven},
-        [&reported](const HeadlessPlay& reached) {
-            std::printf("%s\n", reached.ResultLine().c_str());
-            std::fflush(stdout);
-            reported = true;
-        });
+    return std::make_unique<HeadlessPlay>(PlayRequest{static_cast<GameMode>(options.mode), options.stage,
+                                                      options.autoplay, options.autoplay && !options.modeGiven},
+                                          [&reported](const HeadlessPlay& reached) {
+                                              std::printf("%s\n", reached.ResultLine().c_str());
+                                              std::fflush(stdout);
+                                              reported = true;
+                                          });
 }
 
 int RunHeadless(engine::Application& app, const DesktopOptions& options) {

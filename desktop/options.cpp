@@ -96,8 +96,8 @@ const OptionRule kOptions[] = {
          o.play = true;
          o.modeGiven = true;
          if (parseMode(v, o.mode)) return true;
-         error = "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, multi), not \"" +
-                 v + "\"";
+         error = "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, multi), not \"" + v +
+                 "\"";
          return false;
      }},
     {"--stage", true,

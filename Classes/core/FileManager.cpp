@@ -210,12 +210,14 @@ StageFileData* FileManager::ReadStageFile(std::string path) {
     return data;
 }
 
-bool FileManager::WriteStageFile(int number, StageFileData* data) { return WriteStageFile(StageFileName(number), data); }
+bool FileManager::WriteStageFile(int number, StageFileData* data) {
+    return WriteStageFile(StageFileName(number), data);
+}
 
 bool FileManager::WriteStageFile(std::string path, StageFileData* data) {
     if (!data) return false;
-    size_t count = std::min({data->mapType.size(), data->mapNumber.size(), data->enemyMask.size(),
-                             data->MaxNum.size(), data->BalSped.size()});
+    size_t count = std::min({data->mapType.size(), data->mapNumber.size(), data->enemyMask.size(), data->MaxNum.size(),
+                             data->BalSped.size()});
     Bytes bytes;
     bytes.reserve(12 + 8 * count);
     put32(bytes, data->Star1);

@@ -41,7 +41,7 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppName(
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppVersion(JNIEnv* env, jobject,
-                                                                                  jstring version) {
+                                                                                   jstring version) {
     HandOverText(JniHelper::toUTF8(env, version), [callback = __func__](std::string& text) {
         LogText(callback, text);
         network()->ReceiveAppVersion(std::move(text));
@@ -49,7 +49,7 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneAppVersi
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayNation(JNIEnv* env, jobject,
-                                                                                     jstring nation) {
+                                                                                      jstring nation) {
     HandOverText(JniHelper::toUTF8(env, nation), [callback = __func__](std::string& text) {
         LogText(callback, text);
         network()->ReceiveNation(std::move(text));
@@ -65,12 +65,12 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneLangageC
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgameLoad(JNIEnv* env, jobject,
-                                                                                            jstring record) {
+                                                                                             jstring record) {
     HandOverText(JniHelper::toUTF8(env, record), [](std::string& text) { network()->ReceiveDataLoad(text); });
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(JNIEnv* env, jobject,
-                                                                                      jbyteArray message) {
+                                                                                       jbyteArray message) {
     auto bytes = JniHelper::copyBytes(env, message, NetworkManager::kMessageMinBytes);
     const size_t size = bytes.size();
     engine::EngineThread::run(
@@ -82,7 +82,7 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayM
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneInappList(JNIEnv* env, jobject,
-                                                                                 jstring prices) {
+                                                                                  jstring prices) {
     HandOverText(JniHelper::toUTF8(env, prices), [callback = __func__](std::string& text) {
         LogText(callback, text);
         network()->ReceiveInappList(text);
@@ -90,8 +90,8 @@ ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneInappLis
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayGameStart(JNIEnv* env, jobject,
-                                                                                        jstring matchText,
-                                                                                        jint mapNumber) {
+                                                                                         jstring matchText,
+                                                                                         jint mapNumber) {
     HandOverText(JniHelper::toUTF8(env, matchText), [callback = __func__, mapNumber](std::string& text) {
         engine::log("%s : %s %d", callback, text.c_str(), static_cast<int>(mapNumber));
         network()->ReceiveStartMulti(text, mapNumber);

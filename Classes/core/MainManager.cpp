@@ -25,8 +25,8 @@ constexpr int kNormalMapCount = 566;
 const char* const kStorePackage = "com.tarvelo.pellastra";
 
 const char* const kSpriteSheets[] = {
-    "pList/01_mainmenu.plist", "pList/02_ingame.plist",  "pList/03_everyday.plist", "pList/04_wave.plist",
-    "pList/05_popup.plist",    "pList/06_result.plist",  "pList/07_shop.plist",     "pList/101_block.plist",
+    "pList/01_mainmenu.plist", "pList/02_ingame.plist", "pList/03_everyday.plist", "pList/04_wave.plist",
+    "pList/05_popup.plist",    "pList/06_result.plist", "pList/07_shop.plist",     "pList/101_block.plist",
     "pList/102_ingame.plist",  "pList/clipping.plist",
 };
 
@@ -136,7 +136,10 @@ void MainManager::CheckAchievement() {
     if (!userInfo) return;
     int stars = GetTotalStar();
     int wins = userInfo->score[3];
-    const struct { int type; bool reached; } milestones[] = {
+    const struct {
+        int type;
+        bool reached;
+    } milestones[] = {
         {achievementType::Star1000, stars > 999},
         {achievementType::Star3000, stars > 2999},
         {achievementType::Star9000, stars > 8999},

@@ -13,9 +13,9 @@ public:
     MapFileData();
     ~MapFileData();
 
-    int BossKind;   // boss shape 0..4, meaningful only with BossHp > 0
-    int BossHp;     // 0: no boss
-    int MapSize;    // 0: 18 x 18 cells, 1: 22 x 22, 2: 26 x 26
+    int BossKind;  // boss shape 0..4, meaningful only with BossHp > 0
+    int BossHp;    // 0: no boss
+    int MapSize;   // 0: 18 x 18 cells, 1: 22 x 22, 2: 26 x 26
     // One entry per block, in file order; the three always have the same length.
     std::vector<int> cellX;       // column of the block's origin cell
     std::vector<int> cellY;       // row of the origin cell, counted from the bottom

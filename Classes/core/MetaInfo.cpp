@@ -11,13 +11,8 @@ MetaInfo::MetaInfo()
       sceneChangeDelay(0.4f),
       rewardAdGold(3000),
       everydayRewards{
-          {5000, 0, 0, 0},
-          {0, 1, 0, 0},
-          {10000, 0, 0, 0},
-          {15000, 0, 0, 0},
-          {0, 0, 0, 1},
-          {20000, 0, 0, 0},
-          {0, 0, 1, 0},
+          {5000, 0, 0, 0}, {0, 1, 0, 0},     {10000, 0, 0, 0}, {15000, 0, 0, 0},
+          {0, 0, 0, 1},    {20000, 0, 0, 0}, {0, 0, 1, 0},
       },
       continuePrices{20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000, 100000, 100000},
       continueTime(16.f),
@@ -64,18 +59,18 @@ MetaInfo::MetaInfo()
       itemDropChance(0.2f),
       itemFallSpeed(200.f),
       itemTable{
-          {1.f, 50.f, 20.f, 4.f},     // bullet firing
-          {1.f, 50.f, 20.f, 8.f},     // more balls
-          {1.f, 10.f, 20.f, 8.f},     // extra life
-          {1.f, 80.f, 20.f, 8.f},     // magnet
-          {1.f, 80.f, 20.f, 8.f},     // slower
-          {1.8f, 200.f, 40.f, 8.f},   // faster
-          {1.f, 50.f, 20.f, 8.f},     // bigger ball
-          {1.8f, 200.f, 40.f, 8.f},   // smaller ball
-          {1.f, 100.f, 20.f, 8.f},    // longer paddle
-          {1.8f, 200.f, 40.f, 8.f},   // shorter paddle
-          {1.f, 50.f, 20.f, 8.f},     // piercing
-          {1.f, 70.f, 20.f, 8.f},     // shadow paddles
+          {1.f, 50.f, 20.f, 4.f},    // bullet firing
+          {1.f, 50.f, 20.f, 8.f},    // more balls
+          {1.f, 10.f, 20.f, 8.f},    // extra life
+          {1.f, 80.f, 20.f, 8.f},    // magnet
+          {1.f, 80.f, 20.f, 8.f},    // slower
+          {1.8f, 200.f, 40.f, 8.f},  // faster
+          {1.f, 50.f, 20.f, 8.f},    // bigger ball
+          {1.8f, 200.f, 40.f, 8.f},  // smaller ball
+          {1.f, 100.f, 20.f, 8.f},   // longer paddle
+          {1.8f, 200.f, 40.f, 8.f},  // shorter paddle
+          {1.f, 50.f, 20.f, 8.f},    // piercing
+          {1.f, 70.f, 20.f, 8.f},    // shadow paddles
           {1.f, 70.f, 20.f, 8.f},
       },
       bonusDropBlockLimit(3),
@@ -101,7 +96,7 @@ MetaInfo::MetaInfo()
       itemPackList{{{0, 0, 3}, 30000}, {{0, 3, 0}, 45000}, {{3, 0, 0}, 60000},
                    {{0, 4, 4}, 75000}, {{4, 0, 4}, 90000}, {{4, 4, 0}, 105000}},
       languageKeys{"ko", "en", "ja", "zh-CN", "zh-TW", "de", "it", "es",
-                   "fr", "id", "pt", "vi", "tr", "th", "ru", "hi"},
+                   "fr", "id", "pt", "vi",    "tr",    "th", "ru", "hi"},
       normalBlockScore(50),
       bombBlockScore(20),
       missileBlockScore(30),

@@ -98,7 +98,7 @@ public:
     float bossPhases[5][3];
 
     // Shop catalogues and the text table's language keys.
-    std::vector<std::pair<int, std::string>> goldPackList;      // gold, price text
+    std::vector<std::pair<int, std::string>> goldPackList;       // gold, price text
     std::vector<std::pair<std::vector<int>, int>> itemPackList;  // counts of items 0..2, gold price
     std::string languageKeys[16];
 

@@ -16,8 +16,8 @@ std::string MyUtil::FloatToTimer(float seconds) {
     // The play clock shows this every frame: its usual range is written digit by digit.
     if (whole >= 0 && minutes < 100 && hundredths >= 0) {
         const int secs = whole % 60;
-        const char text[] = {static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10), ':',
-                             static_cast<char>('0' + secs / 10),    static_cast<char>('0' + secs % 10),    ':',
+        const char text[] = {static_cast<char>('0' + minutes / 10),    static_cast<char>('0' + minutes % 10),   ':',
+                             static_cast<char>('0' + secs / 10),       static_cast<char>('0' + secs % 10),      ':',
                              static_cast<char>('0' + hundredths / 10), static_cast<char>('0' + hundredths % 10)};
         return std::string(text, sizeof text);
     }

@@ -8,8 +8,8 @@
 #include "core/MainManager.h"
 #include "core/MetaInfo.h"
 #include "core/SavedGame.h"
-#include "engine/platform/jni_helper.h"
 #include "engine/base/log.h"
+#include "engine/platform/jni_helper.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ std::vector<signed char> LocalMessage(char letter) {
 }
 
 // The messages that change the player's record; they wait for start-up to read it.
-bool ChangesRecord(signed char letter) {
-    return letter == 'w' || letter == 'y' || letter == 'z' || letter == 's';
-}
+bool ChangesRecord(signed char letter) { return letter == 'w' || letter == 'y' || letter == 'z' || letter == 's'; }
 
 // Replaces the record MainManager owns.
 void InstallUser(UserInfo* user) {
@@ -158,8 +156,7 @@ void NetworkManager::ReceiveDataLoad(const std::string& received) {
         loaded = ParseSavedGame(received);
     }
     if (!loaded) {
-        engine::log("NetworkManager: the saved game (%zu bytes) is not a player record; ignored",
-                    received.size());
+        engine::log("NetworkManager: the saved game (%zu bytes) is not a player record; ignored", received.size());
         return;
     }
     UserInfo* current = mainManager()->GetUser();
@@ -171,8 +168,7 @@ void NetworkManager::ReceiveDataLoad(const std::string& received) {
     if (mainManager()->GetUser()->saveCount < loaded->saveCount) {
         // Not stored, or not read back: the received record is taken as it is,
         // so that no older record is uploaded over it.
-        engine::log("NetworkManager: the saved game could not be %s; taken in memory",
-                    stored ? "read back" : "stored");
+        engine::log("NetworkManager: the saved game could not be %s; taken in memory", stored ? "read back" : "stored");
         InstallUser(loaded.release());
         if (!stored) DeliverToCallbacks(reload.data());
     }
@@ -210,24 +206,16 @@ void NetworkManager::ReceiveInterMsg(signed char* message, size_t length) {
 void NetworkManager::ActOnMessage(signed char* message) {
     MainManager* mm = mainManager();
     switch (message[0]) {
-        case 'A':
-            ReceiveSoundFullAds(message[1] != 0);
-            break;
-        case 'a':
-            SendMultiplay_MapIndex();
-            break;
+        case 'A': ReceiveSoundFullAds(message[1] != 0); break;
+        case 'a': SendMultiplay_MapIndex(); break;
         case 'i':
             isEnemyRematch = true;
             isDisconnected = false;
             engine::log("My %d Enemy %d Discon%d", isMyRematch, isEnemyRematch, isDisconnected);
             if (isMyRematch && isEnemyRematch) SendGameStartRematch();
             break;
-        case 'j':
-            isDisconnected = false;
-            break;
-        case 'n':
-            ReceiveInvite();
-            break;
+        case 'j': isDisconnected = false; break;
+        case 'n': ReceiveInvite(); break;
         case 'p':
             isSignedIn = message[1] != 0;
             engine::log(isSignedIn ? "Sign In" : "Sign Out");
@@ -236,12 +224,8 @@ void NetworkManager::ActOnMessage(signed char* message) {
                 mm->CheckLeaderboard();
             }
             break;
-        case 'r':
-            ReloadUserInfo();
-            break;
-        case 's':
-            SendGooglePlaySave();
-            break;
+        case 'r': ReloadUserInfo(); break;
+        case 's': SendGooglePlaySave(); break;
         case 't':
         case 'u':
             isEnemyRematch = false;
@@ -255,9 +239,7 @@ void NetworkManager::ActOnMessage(signed char* message) {
             }
             break;
         }
-        case 'x':
-            mm->SetRewardAds(true, 1);
-            break;
+        case 'x': mm->SetRewardAds(true, 1); break;
         case 'y':
             mm->AddGold(meta()->rewardAdGold);
             mm->WriteUserInfo(true, false);
@@ -268,8 +250,7 @@ void NetworkManager::ActOnMessage(signed char* message) {
             ReceiveBuyGold(pack);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -307,10 +288,8 @@ bool NetworkManager::Hold(HeldMessage message) {
     const size_t size = message.text.size() + message.bytes.size();
     if (heldMessages.push(std::move(message), size)) return true;
     // Refused: the message is left as it was.
-    if (message.savedGame)
-        engine::log("NetworkManager: too much is held until start-up; the saved game is dropped");
-    else
-        engine::log("NetworkManager: too much is held until start-up; message %c is dropped", message.bytes[0]);
+    if (message.savedGame) engine::log("NetworkManager: too much is held until start-up; the saved game is dropped");
+    else engine::log("NetworkManager: too much is held until start-up; message %c is dropped", message.bytes[0]);
     return false;
 }
 

@@ -61,27 +61,27 @@ public:
     // while no record is loaded.
     void SendGooglePlaySave();
     void SendGooglePlaySave(std::string text);
-    void SendCharge(int pack);                         // 51: buy gold pack 0..5
-    void SendReward();                                 // 53
-    void SendInvatefriends();                          // 60
-    void SendInvates();                                // 61
-    void SendLeaderboards();                           // 70
-    void SendAchivements();                            // 71
-    void SendLeaderboardRecode(int type, int value);   // 77
-    void SendAchievementRecode(int type, int value);   // 78
-    void SendShowMidAd();                              // 80
-    void SendHideMidAd();                              // 81
-    void SendShowBarAd();                              // 82
-    void SendHideBarAd();                              // 83
-    void SendFullAd();                                 // 84
-    void SendRewardAd();                               // 85
-    void SendFacebook();                               // 90
-    void SendYoutube();                                // 91
-    void SendShare();                                  // 92
-    void SendToastMessage(std::string text);           // 93
-    void SendReview(std::string package);              // 102: open that app's store page
-    void SendMoreGame();                               // 103
-    void SendHelp();                                   // 118
+    void SendCharge(int pack);                        // 51: buy gold pack 0..5
+    void SendReward();                                // 53
+    void SendInvatefriends();                         // 60
+    void SendInvates();                               // 61
+    void SendLeaderboards();                          // 70
+    void SendAchivements();                           // 71
+    void SendLeaderboardRecode(int type, int value);  // 77
+    void SendAchievementRecode(int type, int value);  // 78
+    void SendShowMidAd();                             // 80
+    void SendHideMidAd();                             // 81
+    void SendShowBarAd();                             // 82
+    void SendHideBarAd();                             // 83
+    void SendFullAd();                                // 84
+    void SendRewardAd();                              // 85
+    void SendFacebook();                              // 90
+    void SendYoutube();                               // 91
+    void SendShare();                                 // 92
+    void SendToastMessage(std::string text);          // 93
+    void SendReview(std::string package);             // 102: open that app's store page
+    void SendMoreGame();                              // 103
+    void SendHelp();                                  // 118
 
     // What the host reports.
     void ReceiveAppName(std::string name);
@@ -128,7 +128,7 @@ public:
 private:
     // A message that arrived before start-up had read the player's record.
     struct HeldMessage {
-        bool savedGame = false;     // a saved game (text) or a platform message (bytes)
+        bool savedGame = false;  // a saved game (text) or a platform message (bytes)
         std::string text;
         std::vector<signed char> bytes;
     };

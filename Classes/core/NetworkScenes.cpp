@@ -9,9 +9,9 @@
 #include "core/NetworkManager.h"
 #include "engine/actions/action_basic.h"
 #include "engine/actions/action_composite.h"
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/scene/director.h"
 #include "gameplay/GameScene.h"
 
 namespace {
@@ -43,9 +43,8 @@ void NetworkManager::ReceiveStartMulti(std::string matchText, int mapNumber) {
     isEnemyRematch = false;
     // On the next engine step, over whatever scene or popup is showing.
     running->runAction(engine::Sequence::create(engine::Call::create([mapNumber, matchText] {
-        engine::Director::instance().replaceScene(
-            GameScene::createScene(GameMode::Multi, mapNumber, matchText),
-            engine::Transition::fade(kSceneFade));
+        engine::Director::instance().replaceScene(GameScene::createScene(GameMode::Multi, mapNumber, matchText),
+                                                  engine::Transition::fade(kSceneFade));
     })));
 }
 
@@ -66,8 +65,6 @@ void NetworkManager::ReceiveInvite() {
     // A play they held is released the way their close would have released it.
     if (scene->getChildrenCount() < 2) return;
     engine::Node* layer = scene->getChildren()[1];
-    if (auto* play = dynamic_cast<GameScene*>(layer))
-        play->OnResume();
-    else
-        director.dispatcher().resumeListeners(layer, true);
+    if (auto* play = dynamic_cast<GameScene*>(layer)) play->OnResume();
+    else director.dispatcher().resumeListeners(layer, true);
 }

@@ -12,7 +12,7 @@ public:
     int Star2;
     int Star3;
     // One entry per wave, in play order.
-    std::vector<int> mapType;    // MapType of the wave's map
+    std::vector<int> mapType;  // MapType of the wave's map
     std::vector<int> mapNumber;
     std::vector<int> enemyMask;  // bit j: obstacle kind j may appear
     std::vector<int> MaxNum;     // most obstacles in the wave

@@ -36,8 +36,8 @@ int _rand() {
 void get_system_time(unsigned long long* t) {
     int64_t seconds, micros;
     wallClock(&seconds, &micros);
-    *t = static_cast<unsigned long long>(seconds) * 10'000'000ull +
-         static_cast<unsigned long long>(micros) * 10ull + 0x01B21DD213814000ull;
+    *t = static_cast<unsigned long long>(seconds) * 10'000'000ull + static_cast<unsigned long long>(micros) * 10ull +
+         0x01B21DD213814000ull;
 }
 
 void get_random(char* out) {
@@ -65,8 +65,8 @@ int M_Create_UUID(char* out) {
     unsigned clockSeqHi = ((static_cast<unsigned>(clockSeq) & 0x3F00u) >> 8) | 0x80u;
     unsigned clockSeqLow = static_cast<unsigned>(clockSeq) & 0xFFu;
 
-    std::snprintf(out, 25, "%8.8X-%4.4X-%4.4X-%2.2X%2.2X-", timeLow, timeMid, timeHiAndVersion,
-                  clockSeqHi, clockSeqLow);
+    std::snprintf(out, 25, "%8.8X-%4.4X-%4.4X-%2.2X%2.2X-", timeLow, timeMid, timeHiAndVersion, clockSeqHi,
+                  clockSeqLow);
     for (int i = 0; i < 6; ++i)
         std::snprintf(out + 24 + 2 * i, 3, "%2.2X", static_cast<unsigned>(static_cast<unsigned char>(seed[i])));
     return 1;

@@ -79,8 +79,8 @@ bool StatisticsLine(const MapFileData& data, std::string* line) {
         else if (BlockValue::IsKind(v, BlockValue::Missile)) ++missile;
     }
     char text[96];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d\n", halfSides[data.MapSize], normal + bomb + missile, normal,
-                  bomb, missile);
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d\n", halfSides[data.MapSize], normal + bomb + missile, normal, bomb,
+                  missile);
     *line = text;
     return true;
 }

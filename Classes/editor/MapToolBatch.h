@@ -28,8 +28,7 @@ struct NumberStep {
     const char* caption;
     int delta;
 };
-inline constexpr NumberStep kNumberSteps[] = {{"|<", -100}, {"<<", -10}, {"<", -1},
-                                              {">", 1},     {">>", 10},  {">|", 100}};
+inline constexpr NumberStep kNumberSteps[] = {{"|<", -100}, {"<<", -10}, {"<", -1}, {">", 1}, {">>", 10}, {">|", 100}};
 inline constexpr int kNumberStepCount = static_cast<int>(std::size(kNumberSteps));
 
 // "N_", "B_", "G_", "M_" for map modes 0..3, "" for any other.

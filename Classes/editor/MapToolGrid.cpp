@@ -237,11 +237,8 @@ bool MapToolGrid::TouchBegan(Vec2 cell, MapTool tool) {
             indexToiArea_Square(cell);
             iAreaToiBlock(false);
             break;
-        case MapTool::Spuit:
-            iBlock.clear();
-            break;
-        case MapTool::Area:
-            break;
+        case MapTool::Spuit: iBlock.clear(); break;
+        case MapTool::Area: break;
     }
     return true;
 }
@@ -264,8 +261,7 @@ bool MapToolGrid::TouchMoved(Vec2 cell, MapTool tool) {
             indexToiArea_Square(cell);
             iAreaToiBlock(false);
             break;
-        default:
-            break;
+        default: break;
     }
     return true;
 }

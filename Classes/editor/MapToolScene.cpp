@@ -28,8 +28,8 @@ namespace W = MapToolWidgets;
 
 namespace {
 
-const char* const kSheets[] = {"pList/mapTool.plist",  "pList/01_mainmenu.plist", "pList/02_ingame.plist",
-                               "pList/03_everyday.plist", "pList/04_wave.plist",  "pList/101_block.plist",
+const char* const kSheets[] = {"pList/mapTool.plist",     "pList/01_mainmenu.plist", "pList/02_ingame.plist",
+                               "pList/03_everyday.plist", "pList/04_wave.plist",     "pList/101_block.plist",
                                "pList/102_ingame.plist"};
 
 }  // namespace

@@ -180,8 +180,8 @@ void MapToolScene::Init_Map() {
     const char* const rangeHints[] = {"S", "E"};
     const float rangeX[] = {15, 60};
     for (int i = 0; i < 2; ++i) {
-        engine::EditBox* box = W::Box(allTrans, Vec2(rangeX[i], 130), Size(50, 50), 25, Color3B::BLACK,
-                                      rangeHints[i], 5, nullptr);
+        engine::EditBox* box =
+            W::Box(allTrans, Vec2(rangeX[i], 130), Size(50, 50), 25, Color3B::BLACK, rangeHints[i], 5, nullptr);
         box->setInputMode(engine::EditBox::InputMode::Numeric);
         box->setScale(1.f, 2.f);
         box->setTag(i + 1);

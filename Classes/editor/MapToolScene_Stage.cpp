@@ -76,10 +76,12 @@ void MapToolScene::Init_Stage() {
         engine::Sprite* row = W::Panel(panel, "normal.png", Vec2(760, 770.f - 170.f * k), Size(1000, 170));
         const Vec2 centre(500, 85);  // offsets below are from the row's centre
         W::Text(row, std::to_string(k + 1), 40, centre + Vec2(-470, 0));
-        W::PushButton(row, centre + Vec2(-370, 0), Vec2(2.f, 2.f), "", 0, Vec2(1.f, 1.f),
-                      [this, k](Ref* s) { OnClick_Stage_LoadMap(s, k); }, "selected2.png");
+        W::PushButton(
+            row, centre + Vec2(-370, 0), Vec2(2.f, 2.f), "", 0, Vec2(1.f, 1.f),
+            [this, k](Ref* s) { OnClick_Stage_LoadMap(s, k); }, "selected2.png");
         // The preview lies over the load button and takes no clicks itself.
-        engine::ColorLayer* preview = engine::ColorLayer::create(Color4B(79, 129, 189, 255), kPreviewSide, kPreviewSide);
+        engine::ColorLayer* preview =
+            engine::ColorLayer::create(Color4B(79, 129, 189, 255), kPreviewSide, kPreviewSide);
         preview->setPosition(centre + Vec2(-370 - kPreviewSide / 2, -kPreviewSide / 2));
         row->addChild(preview, 10);
 
@@ -92,8 +94,7 @@ void MapToolScene::Init_Stage() {
             W::PushButton(row, centre + Vec2(-265.f + 20.f * step, 20), Vec2(0.25f, 0.5f),
                           MapToolText::kNumberSteps[step].caption, 50, Vec2(1.f, 1.f),
                           [this, k, step](Ref* s) { OnClick_Stage_WaveData(s, k, step); });
-        engine::EditBox* box =
-            W::Box(row, centre + Vec2(-215, -20), Size(100, 40), 20, Color3B::WHITE, "", 5, this);
+        engine::EditBox* box = W::Box(row, centre + Vec2(-215, -20), Size(100, 40), 20, Color3B::WHITE, "", 5, this);
 
         engine::Node* checks = engine::Node::create();
         row->addChild(checks);
@@ -148,8 +149,8 @@ void MapToolScene::Refresh_Stage(int k) {
     // A gold or mini map (a type the row has no button for) keeps its own
     // prefix, so the row names, previews and opens the map the wave plays.
     const bool typeHasButton = wave.mapType == 0 || wave.mapType == 1;
-    const std::string prefix = typeHasButton ? (type->selectedIndex() == 1 ? "B_" : "N_")
-                                             : MapToolText::MapPrefix(wave.mapType);
+    const std::string prefix =
+        typeHasButton ? (type->selectedIndex() == 1 ? "B_" : "N_") : MapToolText::MapPrefix(wave.mapType);
     box->setText(MapToolText::NumberedName(prefix, wave.mapNumber));
     for (int j = 0; j < 5; ++j)
         if (auto* check = static_cast<engine::CheckBox*>(waveCheckNodes[k]->getChildByTag(j)))

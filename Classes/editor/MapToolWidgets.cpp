@@ -13,8 +13,7 @@ using engine::Vec2;
 
 namespace MapToolWidgets {
 
-engine::Label* Text(engine::Node* parent, const std::string& text, float fontSize, Vec2 position, Vec2 anchor,
-                    int z) {
+engine::Label* Text(engine::Node* parent, const std::string& text, float fontSize, Vec2 position, Vec2 anchor, int z) {
     engine::Label* label = engine::Label::createSystem(text, "", fontSize);
     if (!label) return nullptr;
     label->setAnchorPoint(anchor);
@@ -50,9 +49,8 @@ engine::Sprite* Panel(engine::Node* parent, const std::string& frame, Vec2 posit
     return Place(engine::NineSliceSprite::createFromFrame(frame), parent, position, size);
 }
 
-engine::Button* PushButton(engine::Node* parent, Vec2 position, Vec2 scale, const std::string& caption,
-                           float fontSize, Vec2 captionScale, std::function<void(engine::Ref*)> onClick,
-                           const std::string& pressed) {
+engine::Button* PushButton(engine::Node* parent, Vec2 position, Vec2 scale, const std::string& caption, float fontSize,
+                           Vec2 captionScale, std::function<void(engine::Ref*)> onClick, const std::string& pressed) {
     engine::Button* button = engine::Button::create("normal.png", pressed);
     if (!button) return nullptr;
     button->setPosition(position);
@@ -80,9 +78,8 @@ engine::RadioButton* Choice(engine::RadioGroup* group, engine::Node* parent, Vec
     return button;
 }
 
-engine::EditBox* Box(engine::Node* parent, Vec2 position, Size size, float fontSize,
-                     const engine::Color3B& textColor, const std::string& placeholder, int maxLength,
-                     engine::EditBoxDelegate* delegate) {
+engine::EditBox* Box(engine::Node* parent, Vec2 position, Size size, float fontSize, const engine::Color3B& textColor,
+                     const std::string& placeholder, int maxLength, engine::EditBoxDelegate* delegate) {
     engine::EditBox* box = engine::EditBox::create(size, engine::NineSliceSprite::createFromFrame("normal.png"));
     if (!box) return nullptr;
     box->setPosition(position);

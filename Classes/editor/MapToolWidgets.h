@@ -35,14 +35,14 @@ engine::Sprite* Image(engine::Node* parent, const std::string& frame, engine::Ve
 // A nine-slice image sized to `size`: its corners keep their size.
 engine::Sprite* Panel(engine::Node* parent, const std::string& frame, engine::Vec2 position, engine::Size size);
 // A push button on "normal.png" / `pressed`, scaled, with an optional caption.
-engine::Button* PushButton(engine::Node* parent, engine::Vec2 position, engine::Vec2 scale,
-                           const std::string& caption, float fontSize, engine::Vec2 captionScale,
-                           std::function<void(engine::Ref*)> onClick, const std::string& pressed = "selected.png");
+engine::Button* PushButton(engine::Node* parent, engine::Vec2 position, engine::Vec2 scale, const std::string& caption,
+                           float fontSize, engine::Vec2 captionScale, std::function<void(engine::Ref*)> onClick,
+                           const std::string& pressed = "selected.png");
 // A radio button of `group`: background and mark images stretched to `size`
 // (their own size when zero), with an optional caption.
-engine::RadioButton* Choice(engine::RadioGroup* group, engine::Node* parent, engine::Vec2 position,
-                            engine::Size size, const std::string& background, const std::string& mark,
-                            const std::string& caption = "", float fontSize = 40.f);
+engine::RadioButton* Choice(engine::RadioGroup* group, engine::Node* parent, engine::Vec2 position, engine::Size size,
+                            const std::string& background, const std::string& mark, const std::string& caption = "",
+                            float fontSize = 40.f);
 // A one-line edit box on a nine-slice "normal.png" background.
 engine::EditBox* Box(engine::Node* parent, engine::Vec2 position, engine::Size size, float fontSize,
                      const engine::Color3B& textColor, const std::string& placeholder, int maxLength,

@@ -237,7 +237,7 @@ void AgreeScene::checkAgree() {
     if (moving || !termsTicked || !personalTicked) return;
     GdprManager* consent = GdprManager::getInstance();
     engine::Scene* next = consent && (consent->isIpChecking || consent->isShowPopup) ? GdprScene::createScene()
-                                                                                      : IntroScene::createScene();
+                                                                                     : IntroScene::createScene();
     if (!next) return;
     moving = true;
     engine::Director::instance().replaceScene(next, engine::Transition::fade(0.2f));

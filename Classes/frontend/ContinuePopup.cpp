@@ -24,9 +24,8 @@ ContinuePopup::~ContinuePopup() {
 
 ContinuePopup* ContinuePopup::create() { return engine::createRef<ContinuePopup>(); }
 
-ContinuePopup* ContinuePopup::CreateLayer(GameMode mode, int stage, int currentWave, int waveCount,
-                                          int bossWaveMask, int price, std::function<void()>&& onYes,
-                                          std::function<void()>&& onNo) {
+ContinuePopup* ContinuePopup::CreateLayer(GameMode mode, int stage, int currentWave, int waveCount, int bossWaveMask,
+                                          int price, std::function<void()>&& onYes, std::function<void()>&& onNo) {
     ContinuePopup* popup = create();
     if (!popup) return nullptr;
     PopupUtil::Prepare(popup);

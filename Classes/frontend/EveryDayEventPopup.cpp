@@ -14,8 +14,8 @@ using engine::Vec2;
 namespace {
 
 // The stamps on the card, day 0 to 6: four on the upper row, three on the lower.
-constexpr Vec2 kStampAt[EveryDayEventPopup::kDays] = {{95, 476},  {265, 476}, {435, 476}, {605, 476},
-                                                     {95, 280},  {265, 280}, {435, 280}};
+constexpr Vec2 kStampAt[EveryDayEventPopup::kDays] = {{95, 476}, {265, 476}, {435, 476}, {605, 476},
+                                                      {95, 280}, {265, 280}, {435, 280}};
 constexpr float kLandSeconds = 0.5f;
 constexpr float kRestSeconds = 0.5f;
 
@@ -45,8 +45,8 @@ bool EveryDayEventPopup::init() {
 void EveryDayEventPopup::OnSetNodes() {
     root = PopupUtil::AddRoot(this, PopupUtil::kDimOpacity);
     const engine::Size visible = engine::Director::instance().visibleSize();
-    card = PopupUtil::AddSprite(root, PopupUtil::LanguageFrame("everyday"), {visible.width / 2, visible.height / 2 - 94},
-                                -1);
+    card = PopupUtil::AddSprite(root, PopupUtil::LanguageFrame("everyday"),
+                                {visible.width / 2, visible.height / 2 - 94}, -1);
     const char* ok = PopupUtil::LanguageIndex() == 0 ? "everyday_ok_kr.webp" : "everyday_ok.webp";
     okButton = PopupUtil::MakeButton(ok, [this] { OnClick_Ok(nullptr); });
     okButton->setDisabledImage(ok);

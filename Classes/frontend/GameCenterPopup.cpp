@@ -65,8 +65,9 @@ void GameCenterPopup::SetNodes() {
         &GameCenterPopup::OnClick_Friends, &GameCenterPopup::OnClick_Invite};
     for (int i = 0; i < 5; ++i) {
         const auto handler = handlers[i];
-        upperButtons[i] = SlideMenu::AddButton(frame.panel, "", {kColumnX, kColumnTop - kColumnStep * static_cast<float>(i)},
-                                               [this, handler] { (this->*handler)(nullptr); });
+        upperButtons[i] =
+            SlideMenu::AddButton(frame.panel, "", {kColumnX, kColumnTop - kColumnStep * static_cast<float>(i)},
+                                 [this, handler] { (this->*handler)(nullptr); });
     }
     signInButton = SlideMenu::AddButton(frame.panel, SlideMenu::ByLanguage("slide_signin", false), {kColumnX, kSignY},
                                         [this] { OnClick_SignIn(nullptr); });
@@ -74,13 +75,9 @@ void GameCenterPopup::SetNodes() {
                                          [this] { OnClick_SignOut(nullptr); });
 }
 
-void GameCenterPopup::SlideIn() {
-    SlideMenu::SlideIn(frame, -SlideMenu::kSlideDistance);
-}
+void GameCenterPopup::SlideIn() { SlideMenu::SlideIn(frame, -SlideMenu::kSlideDistance); }
 
-void GameCenterPopup::SlideOut() {
-    SlideMenu::SlideOut(this, frame, -SlideMenu::kSlideDistance, closeCallback);
-}
+void GameCenterPopup::SlideOut() { SlideMenu::SlideOut(this, frame, -SlideMenu::kSlideDistance, closeCallback); }
 
 void GameCenterPopup::OnEventRemove() {
     SlideOut();

@@ -59,8 +59,8 @@ void GameOptionPopup::SetNodes() {
                             [this] { OnClick_Sound_BGM(nullptr); });
     effectsButton = AddButton(panel, "slide_effectsoundon.webp", {kColumnX + kSwitchOffset, Row(0)},
                               [this] { OnClick_Sound_Eff(nullptr); });
-    engine::Button* reward = AddButton(panel, ByLanguage("slide_reward"), {kColumnX, Row(1)},
-                                       [this] { OnClick_Reward(nullptr); });
+    engine::Button* reward =
+        AddButton(panel, ByLanguage("slide_reward"), {kColumnX, Row(1)}, [this] { OnClick_Reward(nullptr); });
     uuidLabel = engine::Label::createTTF("", "fonts/arial.ttf", 24, {}, engine::HAlign::Left);
     uuidLabel->setPosition(174, 22);
     reward->addChild(uuidLabel);
@@ -140,10 +140,8 @@ void GameOptionPopup::OnClick_Sound_Eff(engine::Ref*) {
 void GameOptionPopup::OnClick_Reward(engine::Ref*) { Net()->SendReward(); }
 
 void GameOptionPopup::OnClick_Connect(engine::Ref*) {
-    if (Main()->GetSocialMedia(1) != 0)
-        Net()->SendFacebook();
-    else
-        Net()->SendYoutube();
+    if (Main()->GetSocialMedia(1) != 0) Net()->SendFacebook();
+    else Net()->SendYoutube();
     OnEventRemove();
 }
 
@@ -177,8 +175,7 @@ void GameOptionPopup::OnClick_GDPR(engine::Ref*) {
         GdprPopup* consent = GdprPopup::CreateLayer(GdprPopupBtnType::Option, [scene, self] {
             const auto& now = scene->getChildren();
             // The consent popup is still the last child: the one below it is this menu.
-            if (now.size() >= 2)
-                engine::Director::instance().dispatcher().resumeListeners(now[now.size() - 2], true);
+            if (now.size() >= 2) engine::Director::instance().dispatcher().resumeListeners(now[now.size() - 2], true);
             if (GameOptionPopup* menu = self.get()) menu->Refresh();
         });
         if (consent) scene->addChild(consent);

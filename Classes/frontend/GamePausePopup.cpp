@@ -46,10 +46,10 @@ void GamePausePopup::OnSetNodes() {
         root->addChild(button);
         return button;
     };
-    musicSwitch = add(PopupUtil::LanguageFrame("slide_bgmsoundon"), {363 - 85, 362},
-                      [this] { OnClick_Sound_Bgm(nullptr); });
-    effectsSwitch = add(PopupUtil::LanguageFrame("slide_effectsoundon"), {363 + 85, 362},
-                        [this] { OnClick_Sound_Eff(nullptr); });
+    musicSwitch =
+        add(PopupUtil::LanguageFrame("slide_bgmsoundon"), {363 - 85, 362}, [this] { OnClick_Sound_Bgm(nullptr); });
+    effectsSwitch =
+        add(PopupUtil::LanguageFrame("slide_effectsoundon"), {363 + 85, 362}, [this] { OnClick_Sound_Eff(nullptr); });
     exitButton = add(PopupUtil::LanguageFrame("button_exit"), {363, 233}, [this] { OnClick_Exit(nullptr); });
     continueButton =
         add(PopupUtil::LanguageFrame("button_continue"), {363, 104}, [this] { OnClick_Continue(nullptr); });

@@ -206,10 +206,9 @@ int GameResultPopup::GoldEarned() const {
 }
 
 void GameResultPopup::OnRefresh(bool animateGold) {
-    for (engine::Node* node :
-         std::initializer_list<engine::Node*>{stageLabel, titleImage, shareButton, starHolder, goldGameLabel->getParent(),
-                                              winImage, waveBox, scoreBox, singleBox, goldBox, retryButtonA,
-                                              leaderButton, nextButton, retryButtonB, searchButton})
+    for (engine::Node* node : std::initializer_list<engine::Node*>{
+             stageLabel, titleImage, shareButton, starHolder, goldGameLabel->getParent(), winImage, waveBox, scoreBox,
+             singleBox, goldBox, retryButtonA, leaderButton, nextButton, retryButtonB, searchButton})
         node->setVisible(false);
     rewardButton->setVisible(mode != GameMode::Multi);
     rewardButton->setEnabled(MainManager::GetInstance()->GetReadyRewardAds());
@@ -241,10 +240,8 @@ void GameResultPopup::OnRefresh(bool animateGold) {
             goldGameLabel->getParent()->setVisible(true);
             goldGameLabel->setString(std::to_string(gold));
             // The gold stage offers the next stage, the mini game another game.
-            if (mode == GameMode::GoldStage)
-                nextButton->setVisible(true);
-            else
-                retryButtonB->setVisible(true);
+            if (mode == GameMode::GoldStage) nextButton->setVisible(true);
+            else retryButtonB->setVisible(true);
             break;
         case GameMode::Infinity:
             titleImage->setVisible(true);
@@ -294,8 +291,7 @@ void GameResultPopup::OnRefresh(bool animateGold) {
             break;
         }
     }
-    if (mode == GameMode::Stage || mode == GameMode::Infinity || mode == GameMode::Time ||
-        mode == GameMode::Multi) {
+    if (mode == GameMode::Stage || mode == GameMode::Infinity || mode == GameMode::Time || mode == GameMode::Multi) {
         const engine::Size size = goldBox->getContentSize();
         const float width = Value(goldBox, kRightTop)->getContentSize().width;
         goldBox->getChildByTag(kLeftLow)->setPositionX(size.width / 2 - width + 150);
@@ -315,12 +311,12 @@ void GameResultPopup::ShowStars(int stars) {
         // Marked when queued, so a refresh within the delay does not queue it again.
         starScheduled[i] = true;
         engine::SkeletonNode* star = starAnimations[i];
-        star->runAction(engine::Sequence::create(engine::Delay::create(0.2f * static_cast<float>(i)),
-                                                 engine::Call::create([star] {
-                                                     AudioManager::GetInstance()->playEffect("snd12");
-                                                     star->setVisible(true);
-                                                     star->setAnimation(0, "play", false);
-                                                 })));
+        star->runAction(
+            engine::Sequence::create(engine::Delay::create(0.2f * static_cast<float>(i)), engine::Call::create([star] {
+                                         AudioManager::GetInstance()->playEffect("snd12");
+                                         star->setVisible(true);
+                                         star->setAnimation(0, "play", false);
+                                     })));
     }
 }
 
@@ -344,8 +340,7 @@ void GameResultPopup::CountGoldUp() {
     goldLabel->runAction(engine::Sequence::create(
         engine::Delay::create(1.f), engine::TintTo::create(0.f, engine::Color3B::GREEN),
         engine::Repeat::create(
-            engine::Sequence::create(engine::Delay::create(1.f / kGoldSteps), engine::Call::create(step)),
-            kGoldSteps),
+            engine::Sequence::create(engine::Delay::create(1.f / kGoldSteps), engine::Call::create(step)), kGoldSteps),
         engine::TintTo::create(0.f, engine::Color3B::WHITE),
         engine::Call::create([this] { ShowGold(MainManager::GetInstance()->GetGold()); })));
 }

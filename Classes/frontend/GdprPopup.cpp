@@ -18,7 +18,6 @@ namespace {
 // The consent popup's own click sound.
 const char* const kClick = "05";
 
-
 }  // namespace
 
 GdprPopup* GdprPopup::create() { return engine::createRef<GdprPopup>(); }
@@ -89,10 +88,10 @@ void GdprPopup::OnSetNodes() {
 }
 
 void GdprPopup::OnRefresh() {
-    for (engine::Node* part : {titleGdpr, titleNotice, static_cast<engine::Node*>(btnClose),
-                               static_cast<engine::Node*>(btnAgreeA), static_cast<engine::Node*>(btnAgreeB),
-                               static_cast<engine::Node*>(btnDisagree), static_cast<engine::Node*>(btnYes),
-                               static_cast<engine::Node*>(btnNo)})
+    for (engine::Node* part :
+         {titleGdpr, titleNotice, static_cast<engine::Node*>(btnClose), static_cast<engine::Node*>(btnAgreeA),
+          static_cast<engine::Node*>(btnAgreeB), static_cast<engine::Node*>(btnDisagree),
+          static_cast<engine::Node*>(btnYes), static_cast<engine::Node*>(btnNo)})
         if (part) part->setVisible(false);
     auto show = [](engine::Node* part) {
         if (part) part->setVisible(true);
@@ -137,16 +136,12 @@ void GdprPopup::OnClick_Yes(engine::Ref*) {
 void GdprPopup::OnClick_No(engine::Ref*) {
     AudioManager::GetInstance()->playEffect(kClick);
     switch (btnType) {
-        case GdprPopupBtnType::First:
-            engine::Director::instance().end();
-            break;
+        case GdprPopupBtnType::First: engine::Director::instance().end(); break;
         case GdprPopupBtnType::Option:
             btnType = GdprPopupBtnType::Notice;
             OnRefresh();
             break;
-        case GdprPopupBtnType::Notice:
-            Close();
-            break;
+        case GdprPopupBtnType::Notice: Close(); break;
     }
 }
 

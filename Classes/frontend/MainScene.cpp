@@ -259,36 +259,16 @@ void MainScene::OnClick_Btn(engine::Ref*, ButtonKind kind) {
                     ResumeInput();
                 }));
             break;
-        case ButtonKind::GameCenter:
-            OpenPopup(GameCenterPopup::CreateLayer([this] { ResumeInput(); }));
-            break;
-        case ButtonKind::Achievements:
-            net->SendAchivements();
-            break;
-        case ButtonKind::Leaderboards:
-            net->SendLeaderboards();
-            break;
-        case ButtonKind::Share:
-            net->SendShare();
-            break;
-        case ButtonKind::Facebook:
-            net->SendFacebook();
-            break;
-        case ButtonKind::Youtube:
-            net->SendYoutube();
-            break;
-        case ButtonKind::Promo1:
-            net->SendReview("com.tarvelo.quorrel");
-            break;
-        case ButtonKind::Promo2:
-            net->SendReview("com.tarvelo.quorrel2");
-            break;
-        case ButtonKind::Promo3:
-            net->SendReview("com.tarvelo.quorrel3");
-            break;
-        case ButtonKind::Promo4:
-            net->SendReview("com.tarvelo.quorrel4");
-            break;
+        case ButtonKind::GameCenter: OpenPopup(GameCenterPopup::CreateLayer([this] { ResumeInput(); })); break;
+        case ButtonKind::Achievements: net->SendAchivements(); break;
+        case ButtonKind::Leaderboards: net->SendLeaderboards(); break;
+        case ButtonKind::Share: net->SendShare(); break;
+        case ButtonKind::Facebook: net->SendFacebook(); break;
+        case ButtonKind::Youtube: net->SendYoutube(); break;
+        case ButtonKind::Promo1: net->SendReview("com.tarvelo.quorrel"); break;
+        case ButtonKind::Promo2: net->SendReview("com.tarvelo.quorrel2"); break;
+        case ButtonKind::Promo3: net->SendReview("com.tarvelo.quorrel3"); break;
+        case ButtonKind::Promo4: net->SendReview("com.tarvelo.quorrel4"); break;
         case ButtonKind::RewardAd:
             main->SetRewardAds(false, 0);
             main->SetRewardAds(false, 1);
@@ -311,18 +291,10 @@ void MainScene::OnClick_Btn(engine::Ref*, ButtonKind kind) {
                 Refresh();
             }));
             break;
-        case ButtonKind::Multi:
-            net->SendMultiplay();
-            break;
-        case ButtonKind::Infinity:
-            ChangeScene([] { return GameScene::createScene(GameMode::Infinity, 0, ""); });
-            break;
-        case ButtonKind::MiniGame:
-            ChangeScene([] { return GameScene::createScene(GameMode::MiniGame, 0, ""); });
-            break;
-        case ButtonKind::Time:
-            ChangeScene([] { return GameScene::createScene(GameMode::Time, 0, ""); });
-            break;
+        case ButtonKind::Multi: net->SendMultiplay(); break;
+        case ButtonKind::Infinity: ChangeScene([] { return GameScene::createScene(GameMode::Infinity, 0, ""); }); break;
+        case ButtonKind::MiniGame: ChangeScene([] { return GameScene::createScene(GameMode::MiniGame, 0, ""); }); break;
+        case ButtonKind::Time: ChangeScene([] { return GameScene::createScene(GameMode::Time, 0, ""); }); break;
     }
 }
 
@@ -342,9 +314,7 @@ void MainScene::ReceiveMessage(signed char* message) {
     if (!message) return;
     switch (message[0]) {
         case 'r':
-        case 'y':
-            Later([this] { Refresh(); });
-            break;
+        case 'y': Later([this] { Refresh(); }); break;
         case 'w': {
             uint32_t bytes = 0;
             for (int i = 1; i <= 4; ++i) bytes = bytes << 8 | static_cast<unsigned char>(message[i]);
@@ -352,8 +322,7 @@ void MainScene::ReceiveMessage(signed char* message) {
             Later([this, count] { ShowReward(count); });
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -375,8 +344,8 @@ void MainScene::ShowReward(int count) {
             Refresh();
         });
     } else {
-        popup = MessagePopup::CreateLayer(TextManager::GetInstance()->GetText(kNoRewardText),
-                                          MessagePopupBtnType::Ok, resumeBelow, [] {});
+        popup = MessagePopup::CreateLayer(TextManager::GetInstance()->GetText(kNoRewardText), MessagePopupBtnType::Ok,
+                                          resumeBelow, [] {});
     }
     if (popup) scene->addChild(popup);
 }

@@ -40,8 +40,7 @@ void MessagePopup::OnSetNodes() {
 
     engine::NineSliceSprite* panel = PopupUtil::AddPanel(root, 379);
 
-    messageLabel =
-        engine::Label::createSystem("", "", 28, {600, 200}, engine::HAlign::Center, engine::VAlign::Center);
+    messageLabel = engine::Label::createSystem("", "", 28, {600, 200}, engine::HAlign::Center, engine::VAlign::Center);
     messageLabel->setPosition(340, 265);
     panel->addChild(messageLabel);
 
@@ -70,9 +69,7 @@ void MessagePopup::OnClick_No(engine::Ref*) { PopupUtil::Close(this, closed, noC
 
 void MessagePopup::onKeyReleased(engine::KeyCode code, engine::Event*) {
     PopupUtil::DeferBackKey(this, code, [this] {
-        if (btnType == MessagePopupBtnType::Ok)
-            OnClick_Yes(nullptr);
-        else
-            OnClick_No(nullptr);
+        if (btnType == MessagePopupBtnType::Ok) OnClick_Yes(nullptr);
+        else OnClick_No(nullptr);
     });
 }

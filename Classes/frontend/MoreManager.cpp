@@ -33,7 +33,7 @@ constexpr const char* kEmpty = "empty";
 constexpr const char* kOwnFiles[] = {"userInfo.json", "hardwareInfo.json", "UUID", "keyvalue.xml"};
 
 // The catalogue keys of each art slot; slot 0 depends on the screen.
-constexpr const char* kEtcKeys[kMoreEtcCount] = {nullptr, "GOTIT_IMG_URL", "ICONBACK_IMG_URL",
+constexpr const char* kEtcKeys[kMoreEtcCount] = {nullptr,        "GOTIT_IMG_URL", "ICONBACK_IMG_URL",
                                                  "MORE_IMG_URL", "START_IMG_URL", "X_IMG_URL"};
 
 struct EntryKeys {
@@ -49,8 +49,8 @@ EntryKeys KeysFor(TARV_OS os) {
 
 // A text member, or "empty" when it is absent or not a text.
 std::string TextOf(const Json::Value& object, const char* key) {
-    const Json::Value* value = object.isObject() ? object.find(key, key + std::char_traits<char>::length(key))
-                                                 : nullptr;
+    const Json::Value* value =
+        object.isObject() ? object.find(key, key + std::char_traits<char>::length(key)) : nullptr;
     return value && value->isString() ? value->asString() : kEmpty;
 }
 
@@ -74,8 +74,8 @@ bool IsSentinel(const std::string& text) { return text.empty() || MoreManager::i
 bool IsActiveList(const std::string& text) { return !IsSentinel(text) && !MoreManager::iequals(text, "all"); }
 
 bool AnyPieceMatches(const std::string& list, const std::string& country) {
-    return MoreManager::anyPiece(list, '|',
-                                 [&country](std::string_view piece) { return MoreManager::countryMatches(piece, country); });
+    return MoreManager::anyPiece(
+        list, '|', [&country](std::string_view piece) { return MoreManager::countryMatches(piece, country); });
 }
 
 bool TooLarge(const engine::Image& image) {
@@ -93,8 +93,7 @@ bool SafeFileName(const std::string& name) {
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
     }
-    return std::none_of(std::begin(kOwnFiles), std::end(kOwnFiles),
-                        [&name](const char* own) { return name == own; });
+    return std::none_of(std::begin(kOwnFiles), std::end(kOwnFiles), [&name](const char* own) { return name == own; });
 }
 
 }  // namespace
@@ -199,7 +198,7 @@ void MoreManager::onCatalogue(const engine::HttpResponse& response) {
 }
 
 MoreCatalogue MoreManager::readCatalogue(const std::string& text, TARV_OS os, TARV_SCREEN screen,
-                                        const std::string& ownPackage, const std::string& country) {
+                                         const std::string& ownPackage, const std::string& country) {
     MoreCatalogue catalogue;
     Json::Value root;
     {
@@ -227,7 +226,7 @@ MoreCatalogue MoreManager::readCatalogue(const std::string& text, TARV_OS os, TA
     catalogue.rate = RateOf(root);
 
     for (int slot = 0; slot < kMoreEtcCount; ++slot) {
-        const char* key = slot != MORE_ETC_BG            ? kEtcKeys[slot]
+        const char* key = slot != MORE_ETC_BG         ? kEtcKeys[slot]
                           : screen == TARV_SCREEN_ROW ? "BG_IMG_URL_ROW"
                                                       : "BG_IMG_URL_COL";
         catalogue.etcUrls.push_back(TextOf(root, key));
@@ -254,10 +253,8 @@ MoreCatalogue MoreManager::readCatalogue(const std::string& text, TARV_OS os, TA
         if (country.empty() && (allowActive || denyActive)) continue;
         if (iequals(package, ownPackage)) continue;
         bool taken = true;
-        if (allowActive)
-            taken = AnyPieceMatches(allow, country);
-        else if (denyActive)
-            taken = !AnyPieceMatches(deny, country);
+        if (allowActive) taken = AnyPieceMatches(allow, country);
+        else if (denyActive) taken = !AnyPieceMatches(deny, country);
         if (taken) catalogue.apps.push_back({std::move(package), std::move(icon)});
     }
     return catalogue;
@@ -390,8 +387,8 @@ void MoreManager::package_install_check() {
             return;
         }
     }
-    const bool allArt = std::all_of(std::begin(g_etcInfo), std::end(g_etcInfo),
-                                    [](const _etcInfo& etc) { return etc.state == 1; });
+    const bool allArt =
+        std::all_of(std::begin(g_etcInfo), std::end(g_etcInfo), [](const _etcInfo& etc) { return etc.state == 1; });
     if (counted != static_cast<int>(iconList.size()) || !allArt) return;
     for (const std::string& installed : installedList) {
         for (_IconInfo& icon : iconList) {
@@ -450,9 +447,9 @@ std::optional<std::string> TextOrMissing(JNIEnv* env, jstring text) {
 // act on the engine's thread: at once when called there, else at the start of
 // its next frame, as the host's other calls do.
 ENGINE_JNI_EXPORT jint JNICALL Java_com_tarvelo_util_MoreManager_NativeMoreSet(JNIEnv* env, jobject, jstring storeKey,
-                                                                             jstring imageType, jstring country,
-                                                                             jstring package, jstring url,
-                                                                             jint screen, jint disabled) {
+                                                                               jstring imageType, jstring country,
+                                                                               jstring package, jstring url,
+                                                                               jint screen, jint disabled) {
     const std::optional<std::string> key = TextOrMissing(env, storeKey);
     const std::optional<std::string> type = TextOrMissing(env, imageType);
     std::optional<std::string> where = TextOrMissing(env, country);
@@ -460,19 +457,13 @@ ENGINE_JNI_EXPORT jint JNICALL Java_com_tarvelo_util_MoreManager_NativeMoreSet(J
     std::optional<std::string> address = TextOrMissing(env, url);
     if (!key || !type || !own || !address) return 0;
     TARV_OS os;
-    if (*key == "AOS_PACKAGE")
-        os = TARV_OS_AOS;
-    else if (*key == "iOS_APPID")
-        os = TARV_OS_IOS;
-    else
-        return 0;
+    if (*key == "AOS_PACKAGE") os = TARV_OS_AOS;
+    else if (*key == "iOS_APPID") os = TARV_OS_IOS;
+    else return 0;
     TARV_IMGTYPE imgType;
-    if (*type == "webp")
-        imgType = TARV_IMGTYPE_WEBP;
-    else if (*type == "png")
-        imgType = TARV_IMGTYPE_PNG;
-    else
-        return 0;
+    if (*type == "webp") imgType = TARV_IMGTYPE_WEBP;
+    else if (*type == "png") imgType = TARV_IMGTYPE_PNG;
+    else return 0;
     const TARV_SCREEN layout = screen != 0 ? TARV_SCREEN_COL : TARV_SCREEN_ROW;
     // What waits for the engine's frame counts against the hand-over's bytes.
     const size_t bytes = own->size() + (where ? where->size() : 0) + address->size();
@@ -488,7 +479,7 @@ ENGINE_JNI_EXPORT jint JNICALL Java_com_tarvelo_util_MoreManager_NativeMoreSet(J
 }
 
 ENGINE_JNI_EXPORT void JNICALL Java_com_tarvelo_util_MoreManager_NativeInstallPackage(JNIEnv* env, jobject,
-                                                                                    jstring package) {
+                                                                                      jstring package) {
     std::optional<std::string> installed = TextOrMissing(env, package);
     if (!installed) return;
     const size_t bytes = installed->size();

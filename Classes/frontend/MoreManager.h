@@ -118,8 +118,8 @@ public:
     void getIconlist(_IconInfo (&icons)[kIconCount], _MoreEtcImgInfo& etc);
 
     // A new catalogue: forgets the last one and fetches `url`. `country` may be null.
-    void connect_cdn(TARV_OS os, TARV_IMGTYPE type, TARV_SCREEN screen, const char* package,
-                     const char* country, const char* url, bool disabled);
+    void connect_cdn(TARV_OS os, TARV_IMGTYPE type, TARV_SCREEN screen, const char* package, const char* country,
+                     const char* url, bool disabled);
     // Reads a catalogue text and starts the downloads it names.
     void setMoreJson(std::string text);
     static MoreCatalogue readCatalogue(const std::string& text, TARV_OS os, TARV_SCREEN screen,

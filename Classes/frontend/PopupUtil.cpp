@@ -138,7 +138,9 @@ void AddWaveRow(engine::Node* row, int count, int current, int bossWaveMask, flo
                 engine::Sequence::create(engine::EaseIn::create(engine::FadeOut::create(period / 10.f), 3.f),
                                          engine::EaseOut::create(engine::FadeIn::create(period / 10.f), 3.f))));
         }
-        if (i > 0) AddSprite(row, "wave_spot.webp", {(static_cast<float>(i) - static_cast<float>(count) / 2.f) * kStepSpacing, y});
+        if (i > 0)
+            AddSprite(row, "wave_spot.webp",
+                      {(static_cast<float>(i) - static_cast<float>(count) / 2.f) * kStepSpacing, y});
     }
 }
 

@@ -95,7 +95,8 @@ void Silence(engine::Layer* menu, const Frame& frame) {
     Dispatcher().removeListeners(menu, true);
 }
 
-engine::Button* AddButton(engine::Node* parent, std::string_view frame, engine::Vec2 at, std::function<void()> handler) {
+engine::Button* AddButton(engine::Node* parent, std::string_view frame, engine::Vec2 at,
+                          std::function<void()> handler) {
     engine::Button* button = PopupUtil::MakeButton(frame, std::move(handler));
     button->setPosition(at);
     parent->addChild(button);

@@ -61,15 +61,12 @@ void WaveNoticePopup::OnSetNodes() {
 void WaveNoticePopup::OnRefresh() {
     const float period = timeLeft;
     waveLabel->setString(std::to_string(currentWave + 1));
-    if (mode == GameMode::Stage)
-        PopupUtil::AddWaveRow(row, waveCount, currentWave, bossWaveMask, -164.f, period);
-    else
-        waveLabel->setScale(2);
+    if (mode == GameMode::Stage) PopupUtil::AddWaveRow(row, waveCount, currentWave, bossWaveMask, -164.f, period);
+    else waveLabel->setScale(2);
     root->setOpacity(0);
-    root->runAction(
-        engine::Sequence::create(engine::EaseOut::create(engine::FadeIn::create(period / 10.f), 2.f),
-                                 engine::Delay::create(period * 8.f / 10.f),
-                                 engine::EaseIn::create(engine::FadeOut::create(period / 10.f), 2.f)));
+    root->runAction(engine::Sequence::create(engine::EaseOut::create(engine::FadeIn::create(period / 10.f), 2.f),
+                                             engine::Delay::create(period * 8.f / 10.f),
+                                             engine::EaseIn::create(engine::FadeOut::create(period / 10.f), 2.f)));
 }
 
 // Once the time has run out the notice ends one action step later, without

@@ -25,9 +25,7 @@ double AimAngle::SectorCentre(int sector) {
     return (sector + 0.5) * static_cast<double>(MetaInfo::GetInstance()->angleSectorWidth);
 }
 
-double AimAngle::Revised(double x, double y) {
-    return SectorCentre(Sector(std::atan2(y, x)));
-}
+double AimAngle::Revised(double x, double y) { return SectorCentre(Sector(std::atan2(y, x))); }
 
 float AimAngle::PaddleBounce(double offset, double width) {
     const MetaInfo* meta = MetaInfo::GetInstance();

@@ -53,13 +53,14 @@ private:
 
 struct BlockStatus {
     BlockMark<bool, BlockMarkField::Dead> isDead = false;  // destroyed; the next frame removes it
-    engine::Vec2 cell;               // origin (bottom-left) cell; rows count from the bottom
-    BlockKind kind = BlockKind::None;  // set when the record is made
+    engine::Vec2 cell;                                     // origin (bottom-left) cell; rows count from the bottom
+    BlockKind kind = BlockKind::None;                      // set when the record is made
     int hp = 0;
-    engine::Size size;               // footprint in cells: 2 x 1, gold 1 x 1
-    int colour = 0;                  // colour 0..7 of a normal block
-    BlockMark<int, BlockMarkField::Damage> pendingDamage = 0;  // written by the contact rules, applied by the next frame
-    bool isBounced = false;          // the last ball hit bounced off it (combo)
-    engine::Vec2 hitVector;          // direction of the last hit
-    int scoreValue = 0;              // points when destroyed; doubled for one hit by a charged ball
+    engine::Size size;  // footprint in cells: 2 x 1, gold 1 x 1
+    int colour = 0;     // colour 0..7 of a normal block
+    BlockMark<int, BlockMarkField::Damage> pendingDamage =
+        0;                   // written by the contact rules, applied by the next frame
+    bool isBounced = false;  // the last ball hit bounced off it (combo)
+    engine::Vec2 hitVector;  // direction of the last hit
+    int scoreValue = 0;      // points when destroyed; doubled for one hit by a charged ball
 };

@@ -23,8 +23,8 @@ constexpr Polygon kPolygons[EnemyShape::kKinds] = {
 
 }  // namespace
 
-b2Body* EnemyShape::CreateBody(b2World& world, engine::Vec2 position, EnemyKind kind, engine::Size size,
-                               float density, BodyGroup group, uintptr_t record) {
+b2Body* EnemyShape::CreateBody(b2World& world, engine::Vec2 position, EnemyKind kind, engine::Size size, float density,
+                               BodyGroup group, uintptr_t record) {
     const int index = static_cast<int>(kind);
     if (!IsKind(index)) return nullptr;
     const Polygon& polygon = kPolygons[index];

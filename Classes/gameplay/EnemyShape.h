@@ -19,8 +19,8 @@ public:
     // A kinematic body at `position` (pixels) with the kind's polygon at
     // `size` (pixels): no friction, full restitution; `record` is its user data.
     // Null for a number that names no shape.
-    static b2Body* CreateBody(b2World& world, engine::Vec2 position, EnemyKind kind, engine::Size size,
-                              float density, BodyGroup group, uintptr_t record);
+    static b2Body* CreateBody(b2World& world, engine::Vec2 position, EnemyKind kind, engine::Size size, float density,
+                              BodyGroup group, uintptr_t record);
     // "obstacle_01.webp" … "obstacle_05.webp".
     static std::string ObstacleImage(EnemyKind kind);
     // "boss_01" … "boss_05": the name of a boss's image and of its skeleton.

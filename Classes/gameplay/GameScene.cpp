@@ -12,15 +12,15 @@
 #include "core/NetworkManager.h"
 #include "engine/actions/actions.h"
 #include "engine/nodes/body_sprite.h"
-#include "engine/ui/button.h"
 #include "engine/nodes/color_layer.h"
-#include "engine/scene/director.h"
-#include "engine/scene/event_listener.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/progress_timer.h"
-#include "engine/scene/scene.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_listener.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "frontend/MainScene.h"
 #include "gameplay/EnemyStatus.h"
 #include "gameplay/ItemStatus.h"
@@ -52,8 +52,7 @@ GameScene* GameScene::create() { return engine::createRef<GameScene>(); }
 GameScene::GameScene() {
     effectTag = 10;
     isReviewAsked = false;
-    NetworkManager::GetInstance()->PushRefreshCallback(
-        this, [this](signed char* message) { ReceiveMessage(message); });
+    NetworkManager::GetInstance()->PushRefreshCallback(this, [this](signed char* message) { ReceiveMessage(message); });
     scheduleUpdate();
 }
 

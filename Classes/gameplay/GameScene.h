@@ -32,9 +32,9 @@
 
 #include "engine/actions/action_manager.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/base/types.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scheduler.h"
-#include "engine/base/types.h"
 #include "gameplay/BlockStatus.h"
 #include "gameplay/GameTypes.h"
 #include "gameplay/MyContactListener.h"
@@ -80,10 +80,9 @@ public:
     // ---- Stage and waves (GameScene_Stage.cpp) ----
     bool SetStage(GameMode mode, int number);
     void SetWaveData(int wave, MapFileData* map, float ballSpeed, int enemyMask, int maxNum);
-    void SetWaveData_Infos(int wave, int cols, int rows, float ballSpeed, int enemyMask, int maxNum,
-                           int bossKind, int bossHp);
-    bool SetWaveData_Block(int wave, engine::Vec2 cell, BlockKind kind, engine::Size size, int hp,
-                           int colour);
+    void SetWaveData_Infos(int wave, int cols, int rows, float ballSpeed, int enemyMask, int maxNum, int bossKind,
+                           int bossHp);
+    bool SetWaveData_Block(int wave, engine::Vec2 cell, BlockKind kind, engine::Size size, int hp, int colour);
     bool SetWaveData_Block(int wave, BlockStatus status);
     void SetWave(int wave);
     bool SetBlock(engine::Vec2 cell, BlockKind kind, engine::Size size, int hp, int colour);
@@ -109,8 +108,7 @@ public:
     void SetShadow();
     void InitPlayer();
     void TransPlayer(ItemKind from, ItemKind to);
-    bool SetBall(engine::Vec2 position, engine::Vec2 velocity, float scale, bool penetrate, int power,
-                 bool held);
+    bool SetBall(engine::Vec2 position, engine::Vec2 velocity, float scale, bool penetrate, int power, bool held);
     void Refresh_GuideLine(engine::BodySprite* ball);
     bool ReleaseMagnetBall(int index);
     void ChangeBallSpeed();

@@ -10,8 +10,8 @@
 #include "core/AudioManager.h"
 #include "core/MetaInfo.h"
 #include "engine/actions/actions.h"
-#include "engine/nodes/body_sprite.h"
 #include "engine/base/random.h"
+#include "engine/nodes/body_sprite.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
@@ -59,8 +59,8 @@ bool GameScene::HitBlock(engine::BodySprite* block, int damage, Vec2 hitVector) 
                     flash->setOpacity(0);
                     flash->setPosition(Vec2{size.width / 2, size.height / 2});
                     block->addChild(flash, 2, kEffectOnBlockTag);
-                    flash->runAction(engine::Sequence::create(engine::FadeIn::create(0.2f), engine::FadeOut::create(0.2f),
-                                                              engine::RemoveSelf::create()));
+                    flash->runAction(engine::Sequence::create(
+                        engine::FadeIn::create(0.2f), engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));
                 }
             }
             break;
@@ -90,9 +90,12 @@ bool GameScene::HitBlock(engine::BodySprite* block, int damage, Vec2 hitVector) 
                 const float quarter = meta->bombFuseTime / 4;
                 flash->runAction(engine::Sequence::create(
                     engine::Call::create([] { AudioManager::GetInstance()->playEffect("snd28"); }),
-                    engine::TintTo::create(quarter, engine::Color3B::RED), engine::TintTo::create(quarter, engine::Color3B::WHITE),
-                    engine::TintTo::create(quarter, engine::Color3B::RED), engine::TintTo::create(quarter, engine::Color3B::WHITE),
-                    engine::Call::create([this, bomb, flash] { BombBlast(bomb, flash); }), engine::RemoveSelf::create()));
+                    engine::TintTo::create(quarter, engine::Color3B::RED),
+                    engine::TintTo::create(quarter, engine::Color3B::WHITE),
+                    engine::TintTo::create(quarter, engine::Color3B::RED),
+                    engine::TintTo::create(quarter, engine::Color3B::WHITE),
+                    engine::Call::create([this, bomb, flash] { BombBlast(bomb, flash); }),
+                    engine::RemoveSelf::create()));
             } else {
                 s->scoreValue = meta->bombBlockScore;
             }
@@ -125,8 +128,7 @@ bool GameScene::HitBlock(engine::BodySprite* block, int damage, Vec2 hitVector) 
                 }
             }
             break;
-        default:
-            break;
+        default: break;
     }
     if (!s->isDead) Refresh_Block(block);
     return true;
@@ -202,8 +204,7 @@ void GameScene::SetBlockEffect(const BlockStatus* s, Vec2) {
             const Vec2 d{static_cast<float>(j - nx / 2), static_cast<float>(i - ny / 2)};
             Vec2 v = base + Vec2{d.x * width / nx, d.y * height / ny} * (ballSpeed / 8);
             const float turn = engine::random::real(-meta->fragmentAngleJitter, meta->fragmentAngleJitter);
-            const float scale =
-                engine::random::real(1 - meta->fragmentSpeedJitter, 1 + meta->fragmentSpeedJitter);
+            const float scale = engine::random::real(1 - meta->fragmentSpeedJitter, 1 + meta->fragmentSpeedJitter);
             v = Vec2{v.x * std::cos(turn) - v.y * std::sin(turn), v.x * std::sin(turn) + v.y * std::cos(turn)} * scale;
             if (v.y < 0) v.y = engine::random::real(-meta->fragmentSpeed / 5, meta->fragmentSpeed / 5);
             body->SetLinearVelocity(ToBox2D(v));
@@ -272,6 +273,7 @@ engine::SpriteFrame* GameScene::PieceTileOf(engine::SpriteFrame* image, int colu
     const Vec2 offset = image->rotated ? Vec2{th * row, tw * column} : Vec2{tw * column, th * (rows - 1 - row)};
     const engine::Rect rect(image->rect.origin + offset, Size{tw, th});
     engine::SpriteFrame* tile = engine::SpriteFrame::create(image->texture.get(), rect, image->rotated);
-    pieceTiles.emplace(key, PieceTile{engine::RefPtr<engine::SpriteFrame>(image), engine::RefPtr<engine::SpriteFrame>(tile)});
+    pieceTiles.emplace(
+        key, PieceTile{engine::RefPtr<engine::SpriteFrame>(image), engine::RefPtr<engine::SpriteFrame>(tile)});
     return tile;
 }

@@ -86,8 +86,8 @@ bool GameScene::SetBoss(Vec2 position, EnemyKind kind, int hp, std::function<voi
     status->targetSpin = kSpinSteady;
     status->scoreValue = meta->bossScore;
     const Size size = meta->bossSizes[static_cast<int>(kind)];
-    b2Body* body = EnemyShape::CreateBody(*world, position, kind, size, 1.f, BodyGroup::Boss,
-                                          reinterpret_cast<uintptr_t>(status));
+    b2Body* body =
+        EnemyShape::CreateBody(*world, position, kind, size, 1.f, BodyGroup::Boss, reinterpret_cast<uintptr_t>(status));
     const std::string name = EnemyShape::BossName(kind);
     engine::BodySprite* boss = engine::BodySprite::createFromFrame(name + ".webp");
     boss->setContentSize(size);
@@ -116,8 +116,8 @@ bool GameScene::SetBoss(Vec2 position, EnemyKind kind, int hp, std::function<voi
         engine::SkeletonNode::create("spine/" + name + ".json", "spine/" + name + ".atlas", 1);
     appear->setPosition(position);
     appear->setAnimation(0, "appear", false);
-    appear->setEndListener([appear, shown = engine::WeakRef<engine::BodySprite>(boss),
-                            onShown = std::move(onShown)](int, const std::string&) {
+    appear->setEndListener([appear, shown = engine::WeakRef<engine::BodySprite>(boss), onShown = std::move(onShown)](
+                               int, const std::string&) {
         if (engine::BodySprite* sprite = shown.get()) sprite->setVisible(true);
         if (onShown) onShown();
         appear->removeFromParent();
@@ -186,8 +186,8 @@ void GameScene::StartBossPhase(engine::BodySprite* boss, int row) {
     BossStatus* status = BodyRecord<BossStatus>(boss);
     if (!status) return;
     const MetaInfo* meta = MetaInfo::GetInstance();
-    const int throws = engine::random::integer(static_cast<int>(meta->bossPhases[row][1]),
-                                               static_cast<int>(meta->bossPhases[row][2]));
+    const int throws =
+        engine::random::integer(static_cast<int>(meta->bossPhases[row][1]), static_cast<int>(meta->bossPhases[row][2]));
     const float u = meta->bossSpawnStepTime;
     auto spin = [boss](float target) {
         return engine::Call::create([boss, target] {

@@ -122,8 +122,8 @@ void GameScene::MoveEnemy(engine::BodySprite* enemy) {
         blocked = Blocked(*world, probe, from, from + ahead);
     }
     if (!blocked) {
-        const Vec2 corner = at + Vec2{d.x > 0 ? size.width / 2 : -size.width / 2,
-                                      d.y > 0 ? size.height / 2 : -size.height / 2};
+        const Vec2 corner =
+            at + Vec2{d.x > 0 ? size.width / 2 : -size.width / 2, d.y > 0 ? size.height / 2 : -size.height / 2};
         blocked = Blocked(*world, probe, corner, corner + ahead);
     }
 

@@ -18,13 +18,13 @@
 #include "core/NetworkManager.h"
 #include "core/TextManager.h"
 #include "engine/actions/actions.h"
+#include "engine/base/random.h"
 #include "engine/nodes/body_sprite.h"
-#include "engine/scene/director.h"
 #include "engine/nodes/particle_emitter.h"
 #include "engine/nodes/progress_timer.h"
-#include "engine/base/random.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "engine/scene/director.h"
 #include "frontend/ContinuePopup.h"
 #include "frontend/CountDownPopup.h"
 #include "frontend/MessagePopup.h"
@@ -69,8 +69,7 @@ void GameScene::SetWaveVolume() const {
 
 void GameScene::BossEntry(std::function<void()> done) {
     const WaveData& wave = WaveAt(waveDatas, waveIndex);
-    SetBoss(MetaInfo::GetInstance()->bossPosition, static_cast<EnemyKind>(wave.BossKind), wave.BossHp,
-            std::move(done));
+    SetBoss(MetaInfo::GetInstance()->bossPosition, static_cast<EnemyKind>(wave.BossKind), wave.BossHp, std::move(done));
 }
 
 engine::Node* GameScene::PopupParent() { return getParent() ? getParent() : this; }
@@ -88,12 +87,10 @@ void GameScene::ShowWaveNotice(std::function<void()> done, bool centreKnob) {
         blockLayer->stopAllActions();
         blockLayer->runAction(engine::EaseOut::create(engine::MoveTo::create(1.f, Vec2{0, 0}), 10.f));
         blockLayer->runAction(engine::Sequence::create(
-            engine::Delay::create(1.f),
-            engine::Call::create([this, done = std::move(done)] { BossEntry(done); })));
+            engine::Delay::create(1.f), engine::Call::create([this, done = std::move(done)] { BossEntry(done); })));
     };
-    PopupParent()->addChild(WaveNoticePopup::CreateLayer(gameMode, stageNumber, waveIndex,
-                                                         static_cast<int>(waveDatas.size()), mask,
-                                                         std::move(onNotice)));
+    PopupParent()->addChild(WaveNoticePopup::CreateLayer(
+        gameMode, stageNumber, waveIndex, static_cast<int>(waveDatas.size()), mask, std::move(onNotice)));
 }
 
 bool GameScene::AddEndlessWave(int wave) {
@@ -139,8 +136,8 @@ void GameScene::RunGameAction(GameAction action, int value) {
                 ShowWaveNotice([this] { RunGameAction(GameAction::StageStart, 0); }, false);
             } else {
                 runAction(engine::Sequence::create(engine::Delay::create(0.5f), engine::Call::create([this] {
-                    BossEntry([this] { RunGameAction(GameAction::StageStart, 0); });
-                })));
+                                                       BossEntry([this] { RunGameAction(GameAction::StageStart, 0); });
+                                                   })));
             }
             break;
 
@@ -149,8 +146,7 @@ void GameScene::RunGameAction(GameAction action, int value) {
             if (lives <= 0) {
                 if (gameMode == GameMode::Stage || gameMode == GameMode::Infinity)
                     RunGameAction(GameAction::Continue, 0);
-                else
-                    RunGameAction(GameAction::Result, 0);
+                else RunGameAction(GameAction::Result, 0);
                 break;
             }
             lives -= 1;
@@ -343,8 +339,7 @@ void GameScene::ClearObject(bool all) {
         bossGauges.clear();
     } else {
         for (engine::BodySprite* boss : bosses) {
-            if (auto* status = BodyRecord<BossStatus>(boss))
-                status->targetSpin = 1.f;
+            if (auto* status = BodyRecord<BossStatus>(boss)) status->targetSpin = 1.f;
             boss->stopAllActions();
         }
     }

@@ -129,9 +129,9 @@ void GameScene::BuildHud(engine::Node* topBar) {
         vsFlags[side] = engine::Sprite::create();
         vsFlags[side]->setPosition(CentreOf(plate) + Vec2{-95, 0});
         plate->addChild(vsFlags[side]);
-        vsNameLabels[side] = Place(engine::Label::createSystem("", "", 20, Size{130, 28}, engine::HAlign::Left,
-                                                               engine::VAlign::Top),
-                                   plate, {-70, 0}, kMiddleLeft, 20);
+        vsNameLabels[side] =
+            Place(engine::Label::createSystem("", "", 20, Size{130, 28}, engine::HAlign::Left, engine::VAlign::Top),
+                  plate, {-70, 0}, kMiddleLeft, 20);
         vsCountLabels[side] = Place(engine::Label::createSystem("", "", 20), plate, {110, 0}, kMiddleRight, 20);
     }
 
@@ -155,9 +155,8 @@ void GameScene::Refresh_UI(float dt) {
     const MetaInfo* meta = MetaInfo::GetInstance();
 
     // Everything that depends on the mode starts hidden.
-    for (engine::Node* node : std::initializer_list<engine::Node*>{starGauge, timeGauge, dangerOverlay, stagePanel,
-                                                                   scorePanel, goldPanel, wavePanel, versusPanel,
-                                                                   timePanel})
+    for (engine::Node* node : std::initializer_list<engine::Node*>{
+             starGauge, timeGauge, dangerOverlay, stagePanel, scorePanel, goldPanel, wavePanel, versusPanel, timePanel})
         node->setVisible(false);
 
     // The panels of the mode shown and filled.
@@ -241,8 +240,8 @@ void GameScene::RefreshStars() {
             burst->runAction(engine::Sequence::create(engine::Delay::create(1.f), engine::RemoveSelf::create()));
             mark->setColor(engine::Color3B::WHITE);
         }
-        mark->setPosition(Vec2{static_cast<float>(starScores[k]) / static_cast<float>(top) * gauge.width,
-                               gauge.height / 2});
+        mark->setPosition(
+            Vec2{static_cast<float>(starScores[k]) / static_cast<float>(top) * gauge.width, gauge.height / 2});
     }
     starGauge->setPercentage(static_cast<float>(static_cast<long long>(playScore) * 100 / top));
 }
@@ -256,10 +255,8 @@ void GameScene::RefreshMatchInfo() {
     auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
     for (int side = 0; side < 2; ++side) {
         const std::string code = field(2 * static_cast<size_t>(side));
-        if (IsCountryCode(code))
-            vsFlags[side]->setImage("flag/" + code + ".webp");
-        else
-            vsFlags[side]->setFrame(static_cast<engine::SpriteFrame*>(nullptr));
+        if (IsCountryCode(code)) vsFlags[side]->setImage("flag/" + code + ".webp");
+        else vsFlags[side]->setFrame(static_cast<engine::SpriteFrame*>(nullptr));
         vsNameLabels[side]->setString(field(2 * static_cast<size_t>(side) + 1));
     }
 }

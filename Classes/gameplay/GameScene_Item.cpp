@@ -35,8 +35,8 @@ constexpr int kPoints = 2;
 constexpr int kSeconds = 3;
 
 const char* const kItemImages[kFallingKinds] = {
-    "item_bulletfiring.webp", "item_Increasenumber.webp", "item_lifeadd.webp",    "item_magnet.webp",
-    "item_speeddown.webp",    "item_speedup.webp",        "item_sizeup.webp",     "item_sizedown.webp",
+    "item_bulletfiring.webp",   "item_Increasenumber.webp",  "item_lifeadd.webp",   "item_magnet.webp",
+    "item_speeddown.webp",      "item_speedup.webp",         "item_sizeup.webp",    "item_sizedown.webp",
     "item_Increaselength.webp", "item_lengthreduction.webp", "item_penetrate.webp", "item_afterimage.webp",
 };
 
@@ -78,10 +78,8 @@ int GameScene::DrawItemKind(bool bonus) const {
                    (bonus && hindering);
         if (!out && gameMode == GameMode::Stage && hindering) {
             const int fifths = HinderingFifths(stageNumber);
-            if (fifths == 0)
-                out = true;
-            else
-                w = w * static_cast<float>(fifths) / 5;
+            if (fifths == 0) out = true;
+            else w = w * static_cast<float>(fifths) / 5;
         }
         excluded[k] = out;
         if (out) continue;
@@ -129,8 +127,8 @@ bool GameScene::SetItem(Vec2 position, bool bonus, ItemKind kind, float chance) 
 
     // The sprite of its kind.
     const int k = static_cast<int>(kind);
-    engine::BodySprite* item = ItemRow(k) ? engine::BodySprite::createFromFrame(kItemImages[k - 1])
-                                          : engine::BodySprite::create();
+    engine::BodySprite* item =
+        ItemRow(k) ? engine::BodySprite::createFromFrame(kItemImages[k - 1]) : engine::BodySprite::create();
     item->setContentSize(meta->itemSize);
     addChild(item);
     item->setBody(body);
@@ -162,8 +160,8 @@ void GameScene::RunTimedItem(ItemKind kind, float seconds, std::function<void()>
 
 ItemKind GameScene::OpenPaddleForm(ItemKind kind) {
     // At most one paddle form is active; they are looked for in this order.
-    static constexpr ItemKind kForms[] = {ItemKind::BulletFiring, ItemKind::IncreaseLength,
-                                          ItemKind::LengthReduction, ItemKind::Magnet, ItemKind::AfterImage};
+    static constexpr ItemKind kForms[] = {ItemKind::BulletFiring, ItemKind::IncreaseLength, ItemKind::LengthReduction,
+                                          ItemKind::Magnet, ItemKind::AfterImage};
     ItemKind previous = ItemKind::Random;
     for (ItemKind form : kForms) {
         if (!IsItemActive(form)) continue;
@@ -193,7 +191,6 @@ void GameScene::SetPaddleBox(float width) {
         v.y = sign(v.y) * height / kPtm / 2;
     }
     PhysicsUtil::ShapesChanged(player->body());
-
 }
 
 void GameScene::ClampPlayerX() {
@@ -224,7 +221,6 @@ void GameScene::SetBallsPenetrate(bool penetrate) {
         const engine::Size size = ball->getContentSize();
         ball->setFrame(penetrate ? "penetrate_ball.webp" : "ball.webp");
         ball->setContentSize(size);
-
     }
 }
 
@@ -291,9 +287,7 @@ void GameScene::RunItemEffect(int value) {
                 });
             break;
 
-        case ItemKind::IncreaseNumber:
-            AddBalls();
-            break;
+        case ItemKind::IncreaseNumber: AddBalls(); break;
 
         case ItemKind::LifeAdd:
             AudioManager::GetInstance()->playEffect("snd42");
@@ -413,7 +407,6 @@ void GameScene::RunItemEffect(int value) {
                 });
             break;
 
-        case ItemKind::Random:
-            break;
+        case ItemKind::Random: break;
     }
 }

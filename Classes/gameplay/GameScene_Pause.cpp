@@ -8,8 +8,8 @@
 #include "core/AudioManager.h"
 #include "core/NetworkManager.h"
 #include "core/TextManager.h"
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "frontend/GamePausePopup.h"
 #include "frontend/MessagePopup.h"
 #include "gameplay/GameScene.h"
@@ -61,18 +61,17 @@ void GameScene::OnClick_Pause(engine::Ref*) {
         // The hold is taken afresh, over everything running now.
         OnResume();
         OnPause();
-        PopupParent()->addChild(
-            MessagePopup::CreateLayer(
-                TextManager::GetInstance()->GetText(kTextQuitQuestion), MessagePopupBtnType::YesNo,
-                [this] {
-                    OnResume();
-                    RunGameAction(GameAction::GoHome, 0);
-                },
-                [this] {
-                    OnResume();
-                    if (gameMode != GameMode::Multi) NetworkManager::GetInstance()->SendShowBarAd();
-                }),
-            kPopupZ, kPopupTag);
+        PopupParent()->addChild(MessagePopup::CreateLayer(
+                                    TextManager::GetInstance()->GetText(kTextQuitQuestion), MessagePopupBtnType::YesNo,
+                                    [this] {
+                                        OnResume();
+                                        RunGameAction(GameAction::GoHome, 0);
+                                    },
+                                    [this] {
+                                        OnResume();
+                                        if (gameMode != GameMode::Multi) NetworkManager::GetInstance()->SendShowBarAd();
+                                    }),
+                                kPopupZ, kPopupTag);
     };
     auto onContinue = [this] {
         NetworkManager* net = NetworkManager::GetInstance();
@@ -81,6 +80,7 @@ void GameScene::OnClick_Pause(engine::Ref*) {
         OnResume();
     };
     // No button of the pause popup retries.
-    PopupParent()->addChild(GamePausePopup::CreateLayer(false, std::move(onExit), [] {}, std::move(onContinue)),
+    PopupParent()->addChild(GamePausePopup::CreateLayer(
+                                false, std::move(onExit), [] {}, std::move(onContinue)),
                             kPopupZ, kPopupTag);
 }

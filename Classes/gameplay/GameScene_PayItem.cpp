@@ -50,10 +50,8 @@ void GameScene::ShowPayItem() {
         child->stopAllActions();
         child->setOpacity(0);
         child->setVisible(true);
-        if (child == payItemDim)
-            child->runAction(engine::FadeTo::create(kFadeTime * (a + b) / 2, kDimOpacity));
-        else
-            child->runAction(engine::FadeIn::create(kFadeTime));
+        if (child == payItemDim) child->runAction(engine::FadeTo::create(kFadeTime * (a + b) / 2, kDimOpacity));
+        else child->runAction(engine::FadeIn::create(kFadeTime));
         i += 1;
     }
 }
@@ -132,7 +130,7 @@ void GameScene::OfferPayItem(int index) {
             std::function<void()>(close)));
     };
     // The buy box over the play.
-    PopupParent()->addChild(ShopBuyItemPopup::CreateLayer(bundle, gameMode != GameMode::Multi, std::move(noGold),
-                                                          std::move(close)),
-                            kBuyBoxZ, kBuyBoxTag);
+    PopupParent()->addChild(
+        ShopBuyItemPopup::CreateLayer(bundle, gameMode != GameMode::Multi, std::move(noGold), std::move(close)),
+        kBuyBoxZ, kBuyBoxTag);
 }

@@ -10,10 +10,10 @@
 #include "core/MetaInfo.h"
 #include "engine/actions/actions.h"
 #include "engine/nodes/body_sprite.h"
-#include "engine/scene/event.h"
 #include "engine/nodes/progress_timer.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "engine/scene/event.h"
 #include "gameplay/AimAngle.h"
 #include "gameplay/BodyRecord.h"
 #include "gameplay/GameScene.h"
@@ -26,13 +26,13 @@ using engine::Vec2;
 namespace {
 
 constexpr float kPtm = 32.f;
-constexpr int kMoveTargetTag = 1;   // empty child whose x is the last move's target
-constexpr int kGuideTag = 2;        // force-shot guide line
-constexpr int kGaugeTag = 3;        // force-shot gauge
-constexpr int kCountTag = 4;        // force-shot count
-constexpr int kMagnetTag = 5;       // magnet light (also a new form's look change)
-constexpr int kUndoTag = 10;        // a running look change of an old form
-constexpr int kDotTag = 1;          // a ball's guide dots
+constexpr int kMoveTargetTag = 1;  // empty child whose x is the last move's target
+constexpr int kGuideTag = 2;       // force-shot guide line
+constexpr int kGaugeTag = 3;       // force-shot gauge
+constexpr int kCountTag = 4;       // force-shot count
+constexpr int kMagnetTag = 5;      // magnet light (also a new form's look change)
+constexpr int kUndoTag = 10;       // a running look change of an old form
+constexpr int kDotTag = 1;         // a ball's guide dots
 constexpr size_t kMaxBalls = 101;
 
 Vec2 UnitAt(float angle) { return {std::cos(angle), std::sin(angle)}; }
@@ -101,10 +101,8 @@ void GameScene::MovePlayer(Vec2 target, float time) {
     }
     const Vec2 to{x, player->getPositionY()};
     const bool running = playerMove && playerMove->target() && !playerMove->isDone() && !playerMove->isStopped();
-    if (playerMove && !running)
-        playerMove->init(time, to);
-    else
-        playerMove = engine::MoveTo::create(time, to);
+    if (playerMove && !running) playerMove->init(time, to);
+    else playerMove = engine::MoveTo::create(time, to);
     player->runAction(playerMove.get());
 }
 
@@ -134,7 +132,8 @@ void GameScene::SetPlayer() {
     guide->setVisible(false);
     paddle->addChild(guide, -1, kGuideTag);
 
-    engine::ProgressTimer* gauge = engine::ProgressTimer::create(engine::Sprite::createFromFrame("missile_target.webp"));
+    engine::ProgressTimer* gauge =
+        engine::ProgressTimer::create(engine::Sprite::createFromFrame("missile_target.webp"));
     gauge->setType(engine::ProgressTimer::Type::Radial);
     gauge->setPosition(centre + Vec2{0, 164});
     gauge->setVisible(false);
@@ -144,7 +143,8 @@ void GameScene::SetPlayer() {
     count->setPosition(centre + Vec2{0, 164});
     paddle->addChild(count, 1, kCountTag);
 
-    engine::SkeletonNode* magnet = engine::SkeletonNode::create("spine/magnet_light.json", "spine/magnet_light.atlas", 1);
+    engine::SkeletonNode* magnet =
+        engine::SkeletonNode::create("spine/magnet_light.json", "spine/magnet_light.atlas", 1);
     magnet->setPosition(centre + Vec2{0, size.height / 2});
     magnet->setAnimation(0, "animation", true);
     magnet->setVisible(false);
@@ -196,15 +196,18 @@ void GameScene::TransPlayer(ItemKind from, ItemKind to) {
         }
     };
     if (const Look* old = lookOf(from))
-        deferredActions.push_back([this, name = std::string(old->undo)] { StartLookChange(name, "player.webp", true); });
-    if (const Look* next = lookOf(to))
         deferredActions.push_back(
-            [this, name = std::string(next->show), image = std::string(next->image)] { StartLookChange(name, image, false); });
+            [this, name = std::string(old->undo)] { StartLookChange(name, "player.webp", true); });
+    if (const Look* next = lookOf(to))
+        deferredActions.push_back([this, name = std::string(next->show), image = std::string(next->image)] {
+            StartLookChange(name, image, false);
+        });
 }
 
 void GameScene::StartLookChange(const std::string& name, const std::string& image, bool undo) {
     if (!player) return;
-    engine::SkeletonNode* animation = engine::SkeletonNode::create("spine/" + name + ".json", "spine/" + name + ".atlas", 1);
+    engine::SkeletonNode* animation =
+        engine::SkeletonNode::create("spine/" + name + ".json", "spine/" + name + ".atlas", 1);
     animation->setPosition(player->anchorInPoints());
     animation->setAnimation(0, "animation", false);
     runAction(engine::Call::create([this] {
@@ -337,8 +340,9 @@ void GameScene::ChangeBallSpeed() {
 float GameScene::LaunchSpeed() const {
     // Under the speed-up item: the wave's own speed plus the bonus, whatever the speed-ups reached.
     if (ballSpeedFactor == 1.5f) {
-        const float waveSpeed =
-            waveIndex >= 0 && static_cast<size_t>(waveIndex) < waveDatas.size() ? waveDatas[static_cast<size_t>(waveIndex)].ballSpeed : ballSpeed;
+        const float waveSpeed = waveIndex >= 0 && static_cast<size_t>(waveIndex) < waveDatas.size()
+                                    ? waveDatas[static_cast<size_t>(waveIndex)].ballSpeed
+                                    : ballSpeed;
         return waveSpeed + MetaInfo::GetInstance()->fastBallBonus;
     }
     return ballSpeed * ballSpeedFactor;

@@ -4,8 +4,8 @@
 // ad count, and the platform messages the play takes.
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -154,11 +154,11 @@ void GameScene::CountTowardAd(int counter) {
 
 void GameScene::ChangeSceneLater(std::function<engine::Scene*()> next) {
     isLeaving = true;
-    runAction(engine::Sequence::create(
-        engine::Delay::create(MetaInfo::GetInstance()->sceneChangeDelay),
-        engine::Call::create([next = std::move(next)] {
-            engine::Director::instance().replaceScene(next(), engine::Transition::fade(kSceneFade));
-        })));
+    runAction(engine::Sequence::create(engine::Delay::create(MetaInfo::GetInstance()->sceneChangeDelay),
+                                       engine::Call::create([next = std::move(next)] {
+                                           engine::Director::instance().replaceScene(
+                                               next(), engine::Transition::fade(kSceneFade));
+                                       })));
 }
 
 void GameScene::RunRetry() {

@@ -13,8 +13,8 @@
 #include "core/MetaInfo.h"
 #include "core/NetworkManager.h"
 #include "core/StageFileData.h"
-#include "engine/nodes/body_sprite.h"
 #include "engine/base/random.h"
+#include "engine/nodes/body_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "gameplay/BodyRecord.h"
 #include "gameplay/GameScene.h"
@@ -88,19 +88,17 @@ bool GameScene::SetStage(GameMode mode, int number) {
             }
             return true;
         }
-        case GameMode::GoldStage:
-            lives = 1;
-            return single(MapType::Gold, number, meta->goldStageBallSpeed, 0, 0);
+        case GameMode::GoldStage: lives = 1; return single(MapType::Gold, number, meta->goldStageBallSpeed, 0, 0);
         case GameMode::Infinity:
             return single(MapType::Normal, engine::random::integer(1, 30), meta->infinityBallSpeed, kAllEnemies,
                           kUnlimitedEnemies);
         case GameMode::MiniGame:
             lives = 1;
-            return single(MapType::Gold, MainManager::GetInstance()->GetGoldMapRandomNum(), meta->goldStageBallSpeed,
-                          0, 0);
+            return single(MapType::Gold, MainManager::GetInstance()->GetGoldMapRandomNum(), meta->goldStageBallSpeed, 0,
+                          0);
         case GameMode::Time:
-            return single(MapType::Normal, MainManager::GetInstance()->GetNormalMapRandomNum(),
-                          meta->timeModeBallSpeed, kAllEnemies, kUnlimitedEnemies);
+            return single(MapType::Normal, MainManager::GetInstance()->GetNormalMapRandomNum(), meta->timeModeBallSpeed,
+                          kAllEnemies, kUnlimitedEnemies);
         case GameMode::Multi:
             if (number < 1 || number > kVersusMapCount) return false;
             return single(MapType::Normal, number, meta->multiBallSpeed, kAllEnemies, kUnlimitedEnemies);
@@ -129,13 +127,13 @@ void GameScene::SetWaveData(int wave, MapFileData* map, float speed, int enemyMa
         } else if (kind == BlockKind::Gold) {
             size = {1, 1};
         }
-        SetWaveData_Block(wave, Vec2{static_cast<float>(map->cellX[k]), static_cast<float>(map->cellY[k])}, kind,
-                          size, hp, colour);
+        SetWaveData_Block(wave, Vec2{static_cast<float>(map->cellX[k]), static_cast<float>(map->cellY[k])}, kind, size,
+                          hp, colour);
     }
 }
 
-void GameScene::SetWaveData_Infos(int wave, int cols, int rows, float speed, int enemyMask, int maxNum,
-                                  int bossKind, int bossHp) {
+void GameScene::SetWaveData_Infos(int wave, int cols, int rows, float speed, int enemyMask, int maxNum, int bossKind,
+                                  int bossHp) {
     WaveData* data = nullptr;
     if (wave >= 0 && static_cast<size_t>(wave) < waveDatas.size()) {
         data = &waveDatas[static_cast<size_t>(wave)];
@@ -310,8 +308,8 @@ bool GameScene::HitBlock(Vec2 cell, int damage, Vec2 hitVector) {
         auto* status = BodyRecord<BlockStatus>(block);
         if (!status) continue;
         const Vec2 d = cell - status->cell;
-        if (d.x >= 0 && d.x < status->size.width && d.y >= 0 && d.y < status->size.height &&
-            d.x == std::floor(d.x) && d.y == std::floor(d.y))
+        if (d.x >= 0 && d.x < status->size.width && d.y >= 0 && d.y < status->size.height && d.x == std::floor(d.x) &&
+            d.y == std::floor(d.y))
             return HitBlock(block, damage, hitVector);
     }
     return false;

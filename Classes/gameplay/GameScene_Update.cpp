@@ -16,13 +16,13 @@
 #include "core/MetaInfo.h"
 #include "core/NetworkManager.h"
 #include "engine/actions/actions.h"
-#include "engine/nodes/body_sprite.h"
 #include "engine/base/crt.h"
-#include "engine/scene/director.h"
+#include "engine/base/random.h"
+#include "engine/nodes/body_sprite.h"
 #include "engine/nodes/particle_emitter.h"
 #include "engine/nodes/progress_timer.h"
-#include "engine/base/random.h"
 #include "engine/nodes/skeleton_node.h"
+#include "engine/scene/director.h"
 #include "gameplay/AimAngle.h"
 #include "gameplay/BodyRecord.h"
 #include "gameplay/EnemyStatus.h"
@@ -149,7 +149,8 @@ void GameScene::update(float dt) {
             std::shuffle(order.begin(), order.end(), engine::crt::RandEngine{});
             for (int kind : order) {
                 if (!enemyKinds[kind]) continue;
-                const float x = engine::random::real(meta->enemySize.width, meta->fieldSize.width - meta->enemySize.width);
+                const float x =
+                    engine::random::real(meta->enemySize.width, meta->fieldSize.width - meta->enemySize.width);
                 if (!SetEnemy(x, static_cast<EnemyKind>(kind))) enemySpawnTimer = 1;
                 break;
             }
@@ -420,11 +421,12 @@ void GameScene::UpdateBalls(float dt) {
                 const engine::Size ballSize = ball->getContentSize();
                 const float limit = std::max(0.f, (pw - ballSize.width) / 2);
                 const float dx = std::clamp(status->paddleOffset, -limit, limit);
-                const float dy = meta->paddleSize.height / 2 + ballSize.height * meta->ballRadius / meta->ballSpriteRadius / 2;
+                const float dy =
+                    meta->paddleSize.height / 2 + ballSize.height * meta->ballRadius / meta->ballSpriteRadius / 2;
                 ball->setPosition(player->getPosition() + Vec2{dx, dy});
                 if (paddle && paddle->isAiming)
-                    status->aimAngle =
-                        AimAngle::ClampAim(status->aimAngle - (player->getPositionX() - paddle->lastPosition.x) * 0.006);
+                    status->aimAngle = AimAngle::ClampAim(status->aimAngle -
+                                                          (player->getPositionX() - paddle->lastPosition.x) * 0.006);
             }
             Refresh_GuideLine(ball);
             if (trail) trail->setPosition(kParked);
@@ -568,10 +570,8 @@ void GameScene::UpdateBosses(float dt, bool& waveEnd) {
             status->guardTime -= dt;
             if (!(status->guardTime > 0)) status->guardTime = 0;
             float w = body->GetAngularVelocity();
-            if (status->targetSpin > w)
-                w = std::min(w + 20 * dt, status->targetSpin);
-            else if (status->targetSpin < w)
-                w = std::max(w - 80 * dt, status->targetSpin);
+            if (status->targetSpin > w) w = std::min(w + 20 * dt, status->targetSpin);
+            else if (status->targetSpin < w) w = std::max(w - 80 * dt, status->targetSpin);
             body->SetAngularVelocity(w);
             if (status->pendingDamage > 0) {
                 HitBoss(boss, status->pendingDamage);
@@ -693,16 +693,11 @@ void GameScene::UpdatePlayer(float dt) {
             const float xl = leader->getPositionX();
             float xs = shadow->getPositionX();
             const float d = xl - xs;
-            if (d > W)
-                xs = xl - W * meta->shadowMaxLag;
-            else if (d > step)
-                xs += step;
-            else if (d < -W)
-                xs = xl + W * meta->shadowMaxLag;
-            else if (d < -step)
-                xs -= step;
-            else
-                xs = xl;
+            if (d > W) xs = xl - W * meta->shadowMaxLag;
+            else if (d > step) xs += step;
+            else if (d < -W) xs = xl + W * meta->shadowMaxLag;
+            else if (d < -step) xs -= step;
+            else xs = xl;
             shadow->setPositionX(xs);
             leader = shadow;
         }

@@ -48,9 +48,7 @@ b2Body* StaticBody(b2World* world, Vec2 pixels, void* record) {
     return world->CreateBody(&def);
 }
 
-void AddWallFixture(b2Body* body, const b2Shape& shape) {
-    PhysicsUtil::AddFixture(body, shape, 1, 1, BodyGroup::Wall);
-}
+void AddWallFixture(b2Body* body, const b2Shape& shape) { PhysicsUtil::AddFixture(body, shape, 1, 1, BodyGroup::Wall); }
 
 }  // namespace
 
@@ -212,7 +210,8 @@ bool GameScene::SetAutoWall() {
     // Up to just under the lowest block or boss.
     float top = meta->fieldSize.height;
     for (engine::BodySprite* block : blocks) top = std::min(top, block->getPositionY());
-    for (engine::BodySprite* boss : bosses) top = std::min(top, boss->getPositionY() - boss->getContentSize().height / 2);
+    for (engine::BodySprite* boss : bosses)
+        top = std::min(top, boss->getPositionY() - boss->getContentSize().height / 2);
     top -= 4 * meta->ballRadius;
 
     // The auto wall's clock (points count twice while it runs).
@@ -221,18 +220,17 @@ bool GameScene::SetAutoWall() {
 
     // Up, a stand, the paddle back, down; then the wall goes and the menu opens.
     AudioManager::GetInstance()->playEffect("snd24");
-    wall->runAction(engine::Sequence::create(
-        engine::MoveTo::create(duration / 10, Vec2{fieldWidth / 2, top}),
-        engine::Delay::create(duration * 8 / 10),
-        engine::Call::create([this] {
-            if (player) player->setVisible(true);
-        }),
-        engine::MoveTo::create(duration / 10, Vec2{fieldWidth / 2, meta->paddlePosition.y}),
-        engine::Call::create([this] {
-            ClearAutoWall();
-            AudioManager::GetInstance()->playEffect("snd25");
-            ShowPayItem();
-        })));
+    wall->runAction(
+        engine::Sequence::create(engine::MoveTo::create(duration / 10, Vec2{fieldWidth / 2, top}),
+                                 engine::Delay::create(duration * 8 / 10), engine::Call::create([this] {
+                                     if (player) player->setVisible(true);
+                                 }),
+                                 engine::MoveTo::create(duration / 10, Vec2{fieldWidth / 2, meta->paddlePosition.y}),
+                                 engine::Call::create([this] {
+                                     ClearAutoWall();
+                                     AudioManager::GetInstance()->playEffect("snd25");
+                                     ShowPayItem();
+                                 })));
     return true;
 }
 
@@ -351,13 +349,14 @@ bool GameScene::SetForceShot() {
                                               engine::Call::create(beep), engine::Delay::create(charge / 3)));
 
     // Charged: the drill bullet starts at the field's bottom under the paddle.
-    gauge->runAction(engine::Sequence::create(
-        engine::ProgressTo::create(charge, 100), engine::Call::create([this, guide, gauge, count] {
-            if (player) SetBullet(Vec2{player->getPositionX(), 0}, false, true, 1, true);
-            guide->setVisible(false);
-            gauge->setVisible(false);
-            count->setVisible(false);
-        })));
+    gauge->runAction(engine::Sequence::create(engine::ProgressTo::create(charge, 100),
+                                              engine::Call::create([this, guide, gauge, count] {
+                                                  if (player)
+                                                      SetBullet(Vec2{player->getPositionX(), 0}, false, true, 1, true);
+                                                  guide->setVisible(false);
+                                                  gauge->setVisible(false);
+                                                  count->setVisible(false);
+                                              })));
 
     // The count shows 3, 2, 1 over the charge.
     std::vector<engine::RefPtr<engine::Ref>> frames;

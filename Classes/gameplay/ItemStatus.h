@@ -6,5 +6,5 @@
 struct ItemStatus {
     bool isCollected = false;  // touched the paddle or the floor
     ItemKind kind = ItemKind::Random;
-    int points = 0;            // added to the score when collected
+    int points = 0;  // added to the score when collected
 };

@@ -52,10 +52,8 @@ Decision BallBlock(b2Contact* contact, b2Fixture* ballFixture, b2Fixture* blockF
     }
 
     // Bounce as off a flat face, corners included.
-    if (n.x * n.x > n.y * n.y)
-        manifold->localNormal.Set(n.x > 0 ? 1.f : -1.f, 0.f);
-    else
-        manifold->localNormal.Set(0.f, n.y > 0 ? 1.f : -1.f);
+    if (n.x * n.x > n.y * n.y) manifold->localNormal.Set(n.x > 0 ? 1.f : -1.f, 0.f);
+    else manifold->localNormal.Set(0.f, n.y > 0 ? 1.f : -1.f);
 
     const bool gold = block->kind == BlockKind::Gold;
     if (gold || (ball->isPenetrate && block->kind != BlockKind::Invincibility)) {
@@ -106,10 +104,8 @@ Decision BallPaddle(b2Fixture* ballFixture, b2Fixture* paddleFixture) {
 Decision BallRule(b2Contact* contact, b2Fixture* mover, b2Fixture* other) {
     auto* ball = BodyRecord<BallStatus>(mover->GetBody());
     switch (GroupOf(other)) {
-        case BodyGroup::Block:
-            return BallBlock(contact, mover, other);
-        case BodyGroup::Paddle:
-            return BallPaddle(mover, other);
+        case BodyGroup::Block: return BallBlock(contact, mover, other);
+        case BodyGroup::Paddle: return BallPaddle(mover, other);
         case BodyGroup::Floor:
             if (ball) ball->isLost = true;
             return Decision::PassThrough;
@@ -146,8 +142,7 @@ Decision BallRule(b2Contact* contact, b2Fixture* mover, b2Fixture* other) {
         case BodyGroup::Wall:
             if (ball) MarkTouch(ball, false);
             return Decision::Bounce;
-        default:
-            return Decision::None;
+        default: return Decision::None;
     }
 }
 
@@ -182,9 +177,7 @@ Decision BulletRule(b2Fixture* mover, b2Fixture* other) {
             if (!bullet->isDrill) bullet->isSpent = true;
             return bullet->isDrill ? Decision::PassThrough : Decision::Bounce;
         }
-        case BodyGroup::BulletStop:
-            bullet->isSpent = true;
-            return Decision::Bounce;
+        case BodyGroup::BulletStop: bullet->isSpent = true; return Decision::Bounce;
         case BodyGroup::Boss: {
             if (auto* boss = BodyRecord<BossStatus>(other->GetBody())) {
                 boss->pendingDamage = 1;
@@ -193,8 +186,7 @@ Decision BulletRule(b2Fixture* mover, b2Fixture* other) {
             if (!bullet->isDrill) bullet->isSpent = true;
             return bullet->isDrill ? Decision::PassThrough : Decision::Bounce;
         }
-        default:
-            return Decision::None;
+        default: return Decision::None;
     }
 }
 
@@ -202,16 +194,13 @@ Decision ItemRule(b2Fixture* mover, b2Fixture* other) {
     auto* item = BodyRecord<ItemStatus>(mover->GetBody());
     if (!item) return Decision::None;
     switch (GroupOf(other)) {
-        case BodyGroup::Paddle:
-            item->isCollected = true;
-            return Decision::Bounce;
+        case BodyGroup::Paddle: item->isCollected = true; return Decision::Bounce;
         case BodyGroup::Floor:
             item->isCollected = true;
             item->points = 0;
             item->kind = ItemKind::Random;
             return Decision::Bounce;
-        default:
-            return Decision::None;
+        default: return Decision::None;
     }
 }
 
@@ -230,16 +219,11 @@ Decision RocketRule(b2Fixture* mover, b2Fixture* other) {
 
 Decision Rule(b2Contact* contact, b2Fixture* mover, b2Fixture* other) {
     switch (GroupOf(mover)) {
-        case BodyGroup::Ball:
-            return BallRule(contact, mover, other);
-        case BodyGroup::Bullet:
-            return BulletRule(mover, other);
-        case BodyGroup::Item:
-            return ItemRule(mover, other);
-        case BodyGroup::Rocket:
-            return RocketRule(mover, other);
-        default:
-            return Decision::None;
+        case BodyGroup::Ball: return BallRule(contact, mover, other);
+        case BodyGroup::Bullet: return BulletRule(mover, other);
+        case BodyGroup::Item: return ItemRule(mover, other);
+        case BodyGroup::Rocket: return RocketRule(mover, other);
+        default: return Decision::None;
     }
 }
 

@@ -11,12 +11,12 @@ struct BulletStatus {
 };
 
 struct RocketStatus {
-    bool isExploded = false;   // reached its own target body
-    engine::Vec2 targetCell;   // origin cell of the target block
+    bool isExploded = false;  // reached its own target body
+    engine::Vec2 targetCell;  // origin cell of the target block
 };
 
 struct RocketTargetStatus {
-    bool isHit = false;        // its rocket arrived
-    engine::Vec2 cell;         // origin cell of the target block
-    engine::Vec2 pushVector;   // half the rocket's velocity at arrival
+    bool isHit = false;       // its rocket arrived
+    engine::Vec2 cell;        // origin cell of the target block
+    engine::Vec2 pushVector;  // half the rocket's velocity at arrival
 };

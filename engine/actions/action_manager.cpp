@@ -104,9 +104,7 @@ void ActionManager::removeAction(Action* action) {
     retire(*entry, *action);
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
-    removeAction(getActionByTag(tag, target));
-}
+void ActionManager::removeActionByTag(int tag, Node* target) { removeAction(getActionByTag(tag, target)); }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = _byTarget.find(target);

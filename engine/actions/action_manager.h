@@ -73,7 +73,7 @@ private:
         size_t live = 0;
         uint64_t joined = 0;  // ascending along _order
         bool removed = false;
-        bool dirty = false;   // has stale slots, or was removed: in _dirty
+        bool dirty = false;  // has stale slots, or was removed: in _dirty
     };
 
     using TargetMap = std::unordered_map<const Node*, TargetEntry*>;

@@ -5,9 +5,7 @@
 
 namespace engine {
 
-ProgressTo* ProgressTo::create(float duration, float percentage) {
-    return createRef<ProgressTo>(duration, percentage);
-}
+ProgressTo* ProgressTo::create(float duration, float percentage) { return createRef<ProgressTo>(duration, percentage); }
 
 bool ProgressTo::init(float duration, float percentage) {
     _end = percentage;

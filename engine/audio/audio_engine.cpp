@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/base/flat_int_map.h"
+#include "engine/base/log.h"
+#include "engine/headless/silent_audio_backend.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/missing_assets.h"
-#include "engine/headless/silent_audio_backend.h"
-#include "engine/base/log.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@ namespace engine {
 class ClockSource {
 public:
     virtual ~ClockSource() = default;
-    virtual int64_t unixMicros() = 0;   // microseconds since 1970
-    virtual double monotonic() = 0;     // seconds from an arbitrary start
+    virtual int64_t unixMicros() = 0;  // microseconds since 1970
+    virtual double monotonic() = 0;    // seconds from an arbitrary start
 };
 
 // A clock that moves only when told to; unix time and monotonic time advance together.

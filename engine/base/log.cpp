@@ -124,8 +124,7 @@ bool logMissingOnce(std::string_view kind, std::string_view name) {
         std::lock_guard<std::mutex> lock(logMutex());
         if (!reportedMissing().insert(first).second) return false;
     }
-    log("missing %.*s: %.*s", static_cast<int>(kind.size()), kind.data(),
-        static_cast<int>(name.size()), name.data());
+    log("missing %.*s: %.*s", static_cast<int>(kind.size()), kind.data(), static_cast<int>(name.size()), name.data());
     return true;
 }
 

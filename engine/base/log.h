@@ -12,15 +12,14 @@ enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 }
 
 struct LogLine {
     LogPriority priority = LogPriority::Debug;
-    std::string tag;   // empty for the engine's own log
+    std::string tag;  // empty for the engine's own log
     std::string text;
 };
 
 using LogSink = std::function<void(const LogLine&)>;
 
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void androidLog(LogPriority priority, const char* tag, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void androidLog(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Installs a sink and returns the previous one; an empty sink restores stderr.
 LogSink setLogSink(LogSink sink);

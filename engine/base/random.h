@@ -10,7 +10,7 @@ namespace engine {
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    virtual uint32_t next() = 0;   // uniform on [0, 2^32)
+    virtual uint32_t next() = 0;  // uniform on [0, 2^32)
 };
 
 namespace random {

@@ -42,7 +42,8 @@ protected:
     Ref() = default;
 
 private:
-    template <class T> friend class WeakRef;
+    template <class T>
+    friend class WeakRef;
     detail::WeakControl* weakControl() const;
 
     unsigned _refCount = 1;

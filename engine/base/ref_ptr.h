@@ -16,14 +16,21 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : _p(p) { if (_p) _p->retain(); }
+    RefPtr(T* p) : _p(p) {
+        if (_p) _p->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o._p) {}
     RefPtr(RefPtr&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
-    ~RefPtr() { if (_p) _p->release(); }
+    ~RefPtr() {
+        if (_p) _p->release();
+    }
 
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(_p, o._p); return *this; }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(_p, o._p);
+        return *this;
+    }
 
     T* get() const { return _p; }
     T* operator->() const { return _p; }
@@ -46,12 +53,14 @@ public:
     WeakRef() = default;
     WeakRef(T* p) { assign(p); }
     WeakRef(const WeakRef& o) { copyFrom(o); }
-    WeakRef(WeakRef&& o) noexcept
-        : _p(std::exchange(o._p, nullptr)), _control(std::exchange(o._control, nullptr)) {}
+    WeakRef(WeakRef&& o) noexcept : _p(std::exchange(o._p, nullptr)), _control(std::exchange(o._control, nullptr)) {}
     ~WeakRef() { drop(); }
 
     WeakRef& operator=(const WeakRef& o) {
-        if (this != &o) { drop(); copyFrom(o); }
+        if (this != &o) {
+            drop();
+            copyFrom(o);
+        }
         return *this;
     }
     WeakRef& operator=(WeakRef&& o) noexcept {
@@ -62,7 +71,11 @@ public:
         }
         return *this;
     }
-    WeakRef& operator=(T* p) { drop(); assign(p); return *this; }
+    WeakRef& operator=(T* p) {
+        drop();
+        assign(p);
+        return *this;
+    }
 
     T* get() const { return (_control && _control->alive) ? _p : nullptr; }
     explicit operator bool() const { return get() != nullptr; }

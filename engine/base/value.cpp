@@ -1,7 +1,7 @@
 #include "engine/base/value.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -60,29 +60,29 @@ Value::~Value() = default;
 
 bool Value::asBool() const {
     switch (_type) {
-    case Type::Bool:
-    case Type::Integer: return _int != 0;
-    case Type::Real: return _real != 0.0;
-    case Type::String: return _string == "true" || _string == "yes" || parseReal(_string) != 0.0;
-    default: return false;
+        case Type::Bool:
+        case Type::Integer: return _int != 0;
+        case Type::Real: return _real != 0.0;
+        case Type::String: return _string == "true" || _string == "yes" || parseReal(_string) != 0.0;
+        default: return false;
     }
 }
 
 long long Value::asInteger() const {
     switch (_type) {
-    case Type::Bool:
-    case Type::Integer: return _int;
-    case Type::Real: return clampToInteger(_real);
-    case Type::String: {
-        const char* begin = _string.c_str();
-        char* end = nullptr;
-        errno = 0;
-        long long i = std::strtoll(begin, &end, 10);
-        if (end == begin) return 0;
-        if (*end == '.' || *end == 'e' || *end == 'E') return clampToInteger(parseReal(_string));
-        return i;
-    }
-    default: return 0;
+        case Type::Bool:
+        case Type::Integer: return _int;
+        case Type::Real: return clampToInteger(_real);
+        case Type::String: {
+            const char* begin = _string.c_str();
+            char* end = nullptr;
+            errno = 0;
+            long long i = std::strtoll(begin, &end, 10);
+            if (end == begin) return 0;
+            if (*end == '.' || *end == 'e' || *end == 'E') return clampToInteger(parseReal(_string));
+            return i;
+        }
+        default: return 0;
     }
 }
 
@@ -95,29 +95,29 @@ int Value::asInt() const {
 
 double Value::asDouble() const {
     switch (_type) {
-    case Type::Bool:
-    case Type::Integer: return static_cast<double>(_int);
-    case Type::Real: return _real;
-    case Type::String: return parseReal(_string);
-    default: return 0.0;
+        case Type::Bool:
+        case Type::Integer: return static_cast<double>(_int);
+        case Type::Real: return _real;
+        case Type::String: return parseReal(_string);
+        default: return 0.0;
     }
 }
 
 std::string Value::asString() const {
     char buffer[64];
     switch (_type) {
-    case Type::Bool: return _int ? "true" : "false";
-    case Type::Integer: {
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, _int);
-        return std::string(buffer, result.ptr);
-    }
-    case Type::Real: {
-        // The shortest text that reads back as the same number.
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, _real);
-        return std::string(buffer, result.ptr);
-    }
-    case Type::String: return _string;
-    default: return {};
+        case Type::Bool: return _int ? "true" : "false";
+        case Type::Integer: {
+            auto result = std::to_chars(buffer, buffer + sizeof buffer, _int);
+            return std::string(buffer, result.ptr);
+        }
+        case Type::Real: {
+            // The shortest text that reads back as the same number.
+            auto result = std::to_chars(buffer, buffer + sizeof buffer, _real);
+            return std::string(buffer, result.ptr);
+        }
+        case Type::String: return _string;
+        default: return {};
     }
 }
 
@@ -127,13 +127,13 @@ const ValueMap& Value::asMap() const { return _map ? *_map : emptyMap(); }
 bool Value::operator==(const Value& o) const {
     if (_type != o._type) return false;
     switch (_type) {
-    case Type::Null: return true;
-    case Type::Bool:
-    case Type::Integer: return _int == o._int;
-    case Type::Real: return _real == o._real;
-    case Type::String: return _string == o._string;
-    case Type::Vector: return asVector() == o.asVector();
-    case Type::Map: return asMap() == o.asMap();
+        case Type::Null: return true;
+        case Type::Bool:
+        case Type::Integer: return _int == o._int;
+        case Type::Real: return _real == o._real;
+        case Type::String: return _string == o._string;
+        case Type::Vector: return asVector() == o.asVector();
+        case Type::Map: return asMap() == o.asMap();
     }
     return false;
 }

@@ -106,8 +106,8 @@ private:
     // Swapping waits for the display where it can; where it returns at once
     // (no vertical sync) the frame waits out the display's interval itself.
     static void pace(uint64_t started, double interval) {
-        const double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - started) / static_cast<double>(SDL_GetPerformanceFrequency());
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
         if (spent + 0.001 < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
 

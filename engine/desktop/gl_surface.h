@@ -18,7 +18,7 @@ namespace engine {
 
 struct SurfaceOptions {
     std::string title = "pellastra";
-    int width = 450;   // window size in screen points
+    int width = 450;  // window size in screen points
     int height = 800;
     bool visible = true;
     bool resizable = true;

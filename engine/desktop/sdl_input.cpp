@@ -79,8 +79,7 @@ bool SdlInput::handle(const SDL_Event& event, GLView* view, int windowWidth, int
                 Director::instance().dispatcher().queueKey(code, event.type == SDL_KEYDOWN, event.key.repeat != 0);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -14,9 +14,7 @@ namespace {
 constexpr int kChannels = 32;
 SdlMixerBackend* current = nullptr;  // the mixer's callback has no user data
 
-int mixVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
-}
+int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
 SdlMixerBackend::SdlMixerBackend() {

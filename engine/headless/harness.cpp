@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/scene/director.h"
-#include "engine/platform/file_utils.h"
-#include "engine/scene/gl_view.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/net/http_client.h"
+#include "engine/platform/file_utils.h"
 #include "engine/render/draw_pass.h"
+#include "engine/scene/director.h"
+#include "engine/scene/gl_view.h"
 
 // Engine tests bring their own application and do not link the game's entry.
 #pragma weak engine_app_init
@@ -112,9 +112,7 @@ bool Harness::waitForHttp(double realSeconds) {
 }
 
 namespace {
-void queueTouch(TouchPhase phase, float x, float y) {
-    Director::instance().dispatcher().queueTouch(phase, 0, {x, y});
-}
+void queueTouch(TouchPhase phase, float x, float y) { Director::instance().dispatcher().queueTouch(phase, 0, {x, y}); }
 }  // namespace
 
 void Harness::touchDown(float x, float y) { queueTouch(TouchPhase::Began, x, y); }

@@ -10,16 +10,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/application.h"
 #include "engine/base/clock.h"
-#include "engine/scene/key_code.h"
 #include "engine/base/types.h"
+#include "engine/scene/application.h"
+#include "engine/scene/key_code.h"
 
 namespace engine {
 class DrawPass;
 class RenderQueue;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::testing {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/scene/application.h"
 #include "engine/base/clock.h"
+#include "engine/scene/application.h"
 #include "engine/scene/director.h"
 
 namespace engine {

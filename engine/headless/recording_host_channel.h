@@ -22,15 +22,14 @@ struct HostCall {
 
 class RecordingHostChannel : public HostChannel {
 public:
-    bool callStaticVoid(const std::string& cls, const std::string& method,
-                        const std::string& signature, const std::vector<HostArg>& args) override;
+    bool callStaticVoid(const std::string& cls, const std::string& method, const std::string& signature,
+                        const std::vector<HostArg>& args) override;
     std::optional<std::string> callStaticString(const std::string& cls, const std::string& method,
                                                 const std::string& signature,
                                                 const std::vector<HostArg>& args) override;
 
     // What string calls of CLASS.METHOD answer; unset ones answer nullopt.
-    void setAnswer(const std::string& cls, const std::string& method,
-                   std::optional<std::string> answer);
+    void setAnswer(const std::string& cls, const std::string& method, std::optional<std::string> answer);
 
     const std::vector<HostCall>& calls() const { return calls_; }
     void clear() { calls_.clear(); }

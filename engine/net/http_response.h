@@ -13,8 +13,7 @@ namespace engine {
 class HttpResponse {
 public:
     HttpResponse(HttpRequest* request, bool succeeded, long status, Bytes body, std::string error)
-        : _request(request), _succeeded(succeeded), _status(status), _body(std::move(body)),
-          _error(std::move(error)) {}
+        : _request(request), _succeeded(succeeded), _status(status), _body(std::move(body)), _error(std::move(error)) {}
 
     HttpRequest* request() const { return _request; }
     // The address the request was sent to, for matching replies.

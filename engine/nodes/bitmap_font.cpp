@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/missing_assets.h"
-#include "engine/base/log.h"
 
 namespace engine {
 
@@ -33,7 +33,9 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 FntLine splitLine(std::string_view line) {
     FntLine out;
     size_t i = 0;
-    auto skipBlanks = [&] { while (i < line.size() && isBlank(line[i])) ++i; };
+    auto skipBlanks = [&] {
+        while (i < line.size() && isBlank(line[i])) ++i;
+    };
     skipBlanks();
     size_t start = i;
     while (i < line.size() && !isBlank(line[i])) ++i;

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/nodes/text_layout.h"
 #include "engine/base/types.h"
+#include "engine/nodes/text_layout.h"
 
 namespace engine {
 
 struct BitmapGlyph {
-    Rect rect;      // in the page's pixels
-    Vec2 offset;    // xoffset, yoffset
+    Rect rect;    // in the page's pixels
+    Vec2 offset;  // xoffset, yoffset
     float advance = 0.f;
     int page = 0;
 };

@@ -27,9 +27,7 @@ void emitLine(RenderQueue& queue, const Affine& transform, Vec2 from, Vec2 to, f
 
 }  // namespace
 
-DrawNode* DrawNode::create(float defaultLineWidth) {
-    return createRef<DrawNode>(defaultLineWidth);
-}
+DrawNode* DrawNode::create(float defaultLineWidth) { return createRef<DrawNode>(defaultLineWidth); }
 
 bool DrawNode::init(float defaultLineWidth) {
     if (!Node::init()) return false;
@@ -45,8 +43,7 @@ void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
     _dots.push_back({centre, radius, color});
 }
 
-void DrawNode::drawPolygon(std::vector<Vec2> points, const Color4F& fill, float borderWidth,
-                           const Color4F& border) {
+void DrawNode::drawPolygon(std::vector<Vec2> points, const Color4F& fill, float borderWidth, const Color4F& border) {
     _polygons.push_back({std::move(points), fill, borderWidth, border});
 }
 

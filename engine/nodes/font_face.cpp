@@ -61,8 +61,8 @@ FontFace* FontFace::open(const std::string& path, Bytes bytes) {
         error = FT_New_Face(lib, path.c_str(), 0, &face->_face);
     } else {
         face->_bytes = std::move(bytes);
-        error = FT_New_Memory_Face(lib, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()), 0,
-                                   &face->_face);
+        error =
+            FT_New_Memory_Face(lib, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()), 0, &face->_face);
     }
     if (error != 0 || !face->_face || !FT_IS_SCALABLE(face->_face)) return nullptr;
     FT_Face f = face->_face;

@@ -170,9 +170,9 @@ void Label::buildGlyphs() {
                 Glyph& out = _glyphs.emplace_back();
                 out.texture = g->texture;
                 const Size size(g->rect.size.width * k * squeeze, g->rect.size.height * k);
-                out.quad = rectQuad(Rect(pen + g->left * k * squeeze, baseline + g->top * k - size.height,
-                                         size.width, size.height),
-                                    g->rect);
+                out.quad = rectQuad(
+                    Rect(pen + g->left * k * squeeze, baseline + g->top * k - size.height, size.width, size.height),
+                    g->rect);
             }
             pen += face->advance(index) * _fontSize * squeeze;
         }

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "engine/base/ref_ptr.h"
+#include "engine/nodes/text_layout.h"
 #include "engine/nodes/texture.h"
 #include "engine/render/quad.h"
 #include "engine/scene/node.h"
-#include "engine/nodes/text_layout.h"
 
 namespace engine {
 
@@ -88,7 +88,7 @@ private:
     TextLayout _layout;
     std::vector<Glyph> _glyphs;
     bool _glyphsDirty = true;
-    std::u32string _codePoints;  // of the line being built, kept for its storage
+    std::u32string _codePoints;           // of the line being built, kept for its storage
     std::vector<RefPtr<Texture>> _pages;  // of the bitmap font
     std::string _pagesFont;
     const BitmapFont* _bitmapFont = nullptr;

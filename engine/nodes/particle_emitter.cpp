@@ -19,9 +19,7 @@ uint32_t nextEmitterSeed() {
 
 }  // namespace
 
-ParticleEmitter* ParticleEmitter::createSunPreset() {
-    return create(ParticleSettings::sunPreset());
-}
+ParticleEmitter* ParticleEmitter::createSunPreset() { return create(ParticleSettings::sunPreset()); }
 
 ParticleEmitter* ParticleEmitter::create(const ParticleSettings& settings) {
     return createRef<ParticleEmitter>(settings);
@@ -79,7 +77,8 @@ void ParticleEmitter::draw(RenderQueue& queue, const Affine&) {
         const Color4B color = premultipliedBytes(r, g, b, unitByte(p.color.a * fade), opacity);
         const Vec2 at = p.position();
         const float half = p.size / 2;
-        emitTexelRect(queue, disc, blend, _parentTransform, Rect(at.x - half, at.y - half, p.size, p.size), whole, color);
+        emitTexelRect(queue, disc, blend, _parentTransform, Rect(at.x - half, at.y - half, p.size, p.size), whole,
+                      color);
     }
 }
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "engine/base/affine.h"
-#include "engine/scene/node.h"
 #include "engine/nodes/particle_model.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 

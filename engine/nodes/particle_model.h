@@ -17,16 +17,16 @@ struct ParticleSettings {
     int totalParticles = 350;
     float speed = 20.f;
     float speedVar = 5.f;
-    float life = 1.f;      // seconds
+    float life = 1.f;  // seconds
     float lifeVar = 0.5f;
     float startSize = 30.f;
     float startSizeVar = 10.f;
     float emissionRate = 350.f;  // particles per second
     Color4F startColor{0.76f, 0.25f, 0.12f, 1.f};
-    float angle = 90.f;    // degrees; with a variance of 360, every direction
+    float angle = 90.f;  // degrees; with a variance of 360, every direction
     float angleVar = 360.f;
-    float duration = -1.f; // seconds of emission; negative: no end
-    bool additive = true;  // additive blending
+    float duration = -1.f;  // seconds of emission; negative: no end
+    bool additive = true;   // additive blending
 
     // The warm, sun-like preset: 350 particles, speed 20 ± 5, life 1 ± 0.5 s,
     // size 30 ± 10, emission rate = total / life, all directions, additive,
@@ -40,7 +40,7 @@ struct Particle {
     Vec2 origin;            // where it was born, in the emitter's parent's space
     Vec2 velocity;          // pixels per second
     float size = 0.f;
-    Color4F color;          // the start colour
+    Color4F color;  // the start colour
 
     Vec2 position() const { return origin + velocity * (life - remaining); }
 };
@@ -61,7 +61,7 @@ private:
     // and are touched only at an emission.
     std::vector<Particle> _particles;
     float _emitCarry = 0.f;
-    float _emitted = 0.f;           // seconds spent emitting
+    float _emitted = 0.f;   // seconds spent emitting
     TwisterSource _random;  // lives (so the count depends on nothing else)
     TwisterSource _look;    // directions, speeds and sizes
 };

@@ -8,8 +8,8 @@
 // not a child.
 
 #include "engine/actions/action_progress.h"
-#include "engine/scene/composite_node.h"
 #include "engine/nodes/sprite.h"
+#include "engine/scene/composite_node.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 
 #include <rapidjson/document.h>
 
-#include "engine/platform/file_utils.h"
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine {
 
@@ -25,8 +25,7 @@ float latestKeyTime(const rapidjson::Value& root) {
         if (value->IsObject()) {
             for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it) {
                 const rapidjson::Value& member = it->value;
-                if (member.IsNumber() && std::string_view(it->name.GetString(),
-                                                          it->name.GetStringLength()) == "time") {
+                if (member.IsNumber() && std::string_view(it->name.GetString(), it->name.GetStringLength()) == "time") {
                     latest = std::max(latest, static_cast<float>(member.GetDouble()));
                 } else if (member.IsObject() || member.IsArray()) {
                     pending.push_back(&member);
@@ -85,8 +84,7 @@ std::optional<AnimationDurations> readAnimationDurations(std::string_view json) 
     auto animations = doc.FindMember("animations");
     if (animations == doc.MemberEnd() || !animations->value.IsObject()) return durations;
     for (auto it = animations->value.MemberBegin(); it != animations->value.MemberEnd(); ++it) {
-        durations[std::string(it->name.GetString(), it->name.GetStringLength())] =
-            latestKeyTime(it->value);
+        durations[std::string(it->name.GetString(), it->name.GetStringLength())] = latestKeyTime(it->value);
     }
     return durations;
 }
@@ -104,8 +102,7 @@ float SkeletonDurationCache::duration(const std::string& jsonFile, const std::st
     return 0.f;
 }
 
-void SkeletonDurationCache::setOverride(const std::string& jsonFile, const std::string& animation,
-                                        float seconds) {
+void SkeletonDurationCache::setOverride(const std::string& jsonFile, const std::string& animation, float seconds) {
     state().overrides[{jsonFile, animation}] = std::max(0.f, seconds);
 }
 

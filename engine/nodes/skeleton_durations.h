@@ -27,8 +27,7 @@ public:
     static float duration(const std::string& jsonFile, const std::string& animation);
 
     // Fixes the length of one animation of one file, whatever the file says.
-    static void setOverride(const std::string& jsonFile, const std::string& animation,
-                            float seconds);
+    static void setOverride(const std::string& jsonFile, const std::string& animation, float seconds);
     static void clearOverrides();
     // Forgets every file read so far (the next look-up reads it again).
     static void clear();

@@ -7,12 +7,12 @@
 
 #include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
-#include "engine/scene/director.h"
-#include "engine/scene/event_dispatcher.h"
-#include "engine/scene/scheduler.h"
 #include "engine/nodes/skeleton_durations.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/quad.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/scheduler.h"
 
 namespace engine {
 
@@ -47,8 +47,7 @@ FileNames sharedNames(const std::string& json, const std::string& atlas) {
 
 SkeletonNode::SkeletonNode() : _jsonFile(&noFile()), _atlasFile(&noFile()) {}
 
-SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::string& atlasFile,
-                                   float scale) {
+SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::string& atlasFile, float scale) {
     return createRef<SkeletonNode>(jsonFile, atlasFile, scale);
 }
 
@@ -92,8 +91,7 @@ bool SkeletonNode::renew(float scale) {
     return true;
 }
 
-void SkeletonNode::setDurationOverride(const std::string& jsonFile, const std::string& animation,
-                                       float seconds) {
+void SkeletonNode::setDurationOverride(const std::string& jsonFile, const std::string& animation, float seconds) {
     SkeletonDurationCache::setOverride(jsonFile, animation, seconds);
 }
 
@@ -234,8 +232,8 @@ void SkeletonNode::draw(RenderQueue& queue, const Affine& transform) {
     }
     if (!_page) return;
     const Size size = _page->size();
-    const ImageQuad quad = rectQuad(Rect(-size.width / 2, -size.height / 2, size.width, size.height),
-                                    Rect(Vec2::ZERO, size));
+    const ImageQuad quad =
+        rectQuad(Rect(-size.width / 2, -size.height / 2, size.width, size.height), Rect(Vec2::ZERO, size));
     emitQuad(queue, _page.get(), Blend::Normal, transform, quad, premultiplied(displayedColor(), displayedOpacity()));
 }
 

@@ -32,8 +32,7 @@ public:
     SkeletonNode();
     // "spine/NAME.json" with its "spine/NAME.atlas"; the scale becomes the
     // node's. A missing file gives animations of length 0.
-    static SkeletonNode* create(const std::string& jsonFile, const std::string& atlasFile,
-                                float scale = 1.f);
+    static SkeletonNode* create(const std::string& jsonFile, const std::string& atlasFile, float scale = 1.f);
     bool init(const std::string& jsonFile, const std::string& atlasFile, float scale);
     // Makes a node that has left its parent what create() with its files and
     // `scale` gives: what it still ran or held is stopped and dropped as a
@@ -66,8 +65,7 @@ public:
     const std::string& atlasFile() const { return *_atlasFile; }
 
     // Fixes the length of one animation of one skeleton file (for tests).
-    static void setDurationOverride(const std::string& jsonFile, const std::string& animation,
-                                    float seconds);
+    static void setDurationOverride(const std::string& jsonFile, const std::string& animation, float seconds);
     // Forgets the atlas pages looked up so far, so the next node to draw reads
     // its atlas again; a node keeps the page it has.
     static void clearPageCache();
@@ -94,7 +92,7 @@ private:
     float _timeScale = 1.f;
     uint64_t _updateCount = 0;
     uint64_t _cleanups = 0;
-    RefPtr<Texture> _page;     // found at the first draw
+    RefPtr<Texture> _page;  // found at the first draw
     bool _pageLooked = false;
 };
 

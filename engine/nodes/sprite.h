@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "engine/actions/action_animate.h"
-#include "engine/scene/node.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/nodes/sprite_frame.h"
 #include "engine/nodes/texture.h"
 #include "engine/render/blend.h"
 #include "engine/render/quad.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 

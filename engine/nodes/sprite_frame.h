@@ -4,8 +4,8 @@
 
 #include "engine/base/ref.h"
 #include "engine/base/ref_ptr.h"
-#include "engine/nodes/texture.h"
 #include "engine/base/types.h"
+#include "engine/nodes/texture.h"
 
 namespace engine {
 
@@ -17,10 +17,10 @@ public:
     bool init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);
 
     RefPtr<Texture> texture;
-    Rect rect;            // in texture pixels, as stored in the sheet
-    bool rotated = false; // stored turned by 90 degrees clockwise
-    Vec2 offset;          // of the trimmed rectangle from the original's centre
-    Size originalSize;    // untrimmed
+    Rect rect;             // in texture pixels, as stored in the sheet
+    bool rotated = false;  // stored turned by 90 degrees clockwise
+    Vec2 offset;           // of the trimmed rectangle from the original's centre
+    Size originalSize;     // untrimmed
 };
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "engine/platform/file_utils.h"
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 #include "engine/platform/property_list.h"
 
 namespace engine {

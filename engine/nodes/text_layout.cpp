@@ -91,7 +91,7 @@ void layoutParagraph(std::u32string_view p, const FontMetrics& metrics, float ma
         } else if (!line.text.empty()) {
             finishLine(line, layout);  // the spaces at the break go
             spaces = {};
-            continue;                  // place the word on the new line
+            continue;  // place the word on the new line
         } else {
             // Too long for a line of its own: break between its characters,
             // at least one character a line.
@@ -113,8 +113,8 @@ void layoutParagraph(std::u32string_view p, const FontMetrics& metrics, float ma
 
 bool isEastAsianWide(char32_t c) {
     if (c < kWide[0].first) return false;
-    auto it = std::upper_bound(std::begin(kWide), std::end(kWide), c,
-                               [](char32_t v, const Range& r) { return v < r.first; });
+    auto it =
+        std::upper_bound(std::begin(kWide), std::end(kWide), c, [](char32_t v, const Range& r) { return v < r.first; });
     return it != std::begin(kWide) && c <= std::prev(it)->last;
 }
 

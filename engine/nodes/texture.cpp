@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/platform/file_utils.h"
-#include "engine/nodes/image.h"
 #include "engine/base/log.h"
+#include "engine/nodes/image.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine {
 

@@ -67,7 +67,8 @@ void removeStaleTemporaries(const std::string& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code ignored;
         if (!it->is_regular_file(ignored) || !isTemporaryName(it->path().filename().string())) continue;
-        if (fs::remove(it->path(), ignored)) log("FileUtils: removed %s, left by an unfinished write", it->path().c_str());
+        if (fs::remove(it->path(), ignored))
+            log("FileUtils: removed %s, left by an unfinished write", it->path().c_str());
     }
 }
 
@@ -136,7 +137,8 @@ bool FileUtils::writeData(std::string_view name, const void* data, size_t size) 
     size_t done = 0;
     while (ok && done < size) {
         ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0) ok = false; else done += static_cast<size_t>(n);
+        if (n < 0) ok = false;
+        else done += static_cast<size_t>(n);
     }
     ok = (::fchmod(fd, 0644) == 0) && ok;
     // On disk before it replaces the old file, so the target is never left empty.

@@ -26,21 +26,18 @@ namespace {
 
 void logDropped(const std::string& cls, const std::string& method, const std::string& signature,
                 const std::vector<HostArg>& args) {
-    log("no host: %s.%s %s %s", cls.c_str(), method.c_str(), signature.c_str(),
-        describeHostArgs(args).c_str());
+    log("no host: %s.%s %s %s", cls.c_str(), method.c_str(), signature.c_str(), describeHostArgs(args).c_str());
 }
 
 }  // namespace
 
-bool LoggingHostChannel::callStaticVoid(const std::string& cls, const std::string& method,
-                                        const std::string& signature,
+bool LoggingHostChannel::callStaticVoid(const std::string& cls, const std::string& method, const std::string& signature,
                                         const std::vector<HostArg>& args) {
     logDropped(cls, method, signature, args);
     return false;
 }
 
-std::optional<std::string> LoggingHostChannel::callStaticString(const std::string& cls,
-                                                                const std::string& method,
+std::optional<std::string> LoggingHostChannel::callStaticString(const std::string& cls, const std::string& method,
                                                                 const std::string& signature,
                                                                 const std::vector<HostArg>& args) {
     logDropped(cls, method, signature, args);

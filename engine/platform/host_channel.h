@@ -24,12 +24,11 @@ public:
     virtual ~HostChannel() = default;
 
     // A static void method; false when the host has no such method.
-    virtual bool callStaticVoid(const std::string& cls, const std::string& method,
-                                const std::string& signature, const std::vector<HostArg>& args) = 0;
+    virtual bool callStaticVoid(const std::string& cls, const std::string& method, const std::string& signature,
+                                const std::vector<HostArg>& args) = 0;
 
     // A static String method; nullopt when it is missing or answers null.
-    virtual std::optional<std::string> callStaticString(const std::string& cls,
-                                                        const std::string& method,
+    virtual std::optional<std::string> callStaticString(const std::string& cls, const std::string& method,
                                                         const std::string& signature,
                                                         const std::vector<HostArg>& args) = 0;
 };
@@ -37,8 +36,8 @@ public:
 // Logs "no host: CLASS.METHOD SIGNATURE ARGS" and drops the call.
 class LoggingHostChannel : public HostChannel {
 public:
-    bool callStaticVoid(const std::string& cls, const std::string& method,
-                        const std::string& signature, const std::vector<HostArg>& args) override;
+    bool callStaticVoid(const std::string& cls, const std::string& method, const std::string& signature,
+                        const std::vector<HostArg>& args) override;
     std::optional<std::string> callStaticString(const std::string& cls, const std::string& method,
                                                 const std::string& signature,
                                                 const std::vector<HostArg>& args) override;

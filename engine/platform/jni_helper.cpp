@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "engine/platform/jni_signature.h"
 #include "engine/base/log.h"
+#include "engine/platform/jni_signature.h"
 #include "engine/platform/modified_utf8.h"
 
 namespace engine {
@@ -92,8 +92,8 @@ private:
 
 // The class and static method of a call, or false (logged) when either is
 // missing.
-bool lookUp(JNIEnv* env, const std::string& cls, const std::string& method,
-            const std::string& signature, jclass& klass, jmethodID& id) {
+bool lookUp(JNIEnv* env, const std::string& cls, const std::string& method, const std::string& signature, jclass& klass,
+            jmethodID& id) {
     klass = JniHelper::findClass(cls);
     if (!klass) return false;
     id = env->GetStaticMethodID(klass, method.c_str(), signature.c_str());
@@ -184,8 +184,8 @@ jclass JniHelper::findClass(const std::string& name) {
     return global;
 }
 
-bool JniHelper::callStaticVoidWith(const std::string& cls, const std::string& method,
-                                   const std::string& signature, const std::vector<HostArg>& args) {
+bool JniHelper::callStaticVoidWith(const std::string& cls, const std::string& method, const std::string& signature,
+                                   const std::vector<HostArg>& args) {
     if (!accepted(cls, method, signature, args, JniReturn::Void)) return false;
     if (!state().vm) return hostChannel().callStaticVoid(cls, method, signature, args);
     JNIEnv* env = getEnv();
@@ -205,8 +205,7 @@ bool JniHelper::callStaticVoidWith(const std::string& cls, const std::string& me
 }
 
 std::string JniHelper::callStaticStringWith(const std::string& cls, const std::string& method,
-                                            const std::string& signature,
-                                            const std::vector<HostArg>& args) {
+                                            const std::string& signature, const std::vector<HostArg>& args) {
     if (!accepted(cls, method, signature, args, JniReturn::String)) return {};
     if (!state().vm) return hostChannel().callStaticString(cls, method, signature, args).value_or("");
     JNIEnv* env = getEnv();
@@ -256,9 +255,7 @@ HostBytes JniHelper::copyBytes(JNIEnv* env, jbyteArray array, size_t min) {
     return bytes;
 }
 
-HostChannel* JniHelper::setHostChannel(HostChannel* channel) {
-    return std::exchange(state().channel, channel);
-}
+HostChannel* JniHelper::setHostChannel(HostChannel* channel) { return std::exchange(state().channel, channel); }
 
 HostChannel& JniHelper::hostChannel() {
     static LoggingHostChannel fallback;

@@ -35,23 +35,22 @@ public:
     // Calls a static void method; false when it was not called or threw.
     // Arguments: integers, strings and HostBytes, matching the signature.
     template <class... Args>
-    static bool callStaticVoid(const std::string& cls, const std::string& method,
-                               const std::string& signature, const Args&... args) {
+    static bool callStaticVoid(const std::string& cls, const std::string& method, const std::string& signature,
+                               const Args&... args) {
         return callStaticVoidWith(cls, method, signature, {toHostArg(args)...});
     }
-    static bool callStaticVoidWith(const std::string& cls, const std::string& method,
-                                   const std::string& signature, const std::vector<HostArg>& args);
+    static bool callStaticVoidWith(const std::string& cls, const std::string& method, const std::string& signature,
+                                   const std::vector<HostArg>& args);
 
     // Calls a static String method; "" when it was not called, threw or
     // answered null.
     template <class... Args>
-    static std::string callStaticString(const std::string& cls, const std::string& method,
-                                        const std::string& signature, const Args&... args) {
+    static std::string callStaticString(const std::string& cls, const std::string& method, const std::string& signature,
+                                        const Args&... args) {
         return callStaticStringWith(cls, method, signature, {toHostArg(args)...});
     }
     static std::string callStaticStringWith(const std::string& cls, const std::string& method,
-                                            const std::string& signature,
-                                            const std::vector<HostArg>& args);
+                                            const std::string& signature, const std::vector<HostArg>& args);
 
     // A new local Java string from UTF-8 text (any bytes); null on failure.
     static jstring newStringUTF(JNIEnv* env, std::string_view utf8);
@@ -68,7 +67,9 @@ public:
 
 private:
     template <std::integral T>
-    static HostArg toHostArg(T value) { return HostArg(static_cast<int>(value)); }
+    static HostArg toHostArg(T value) {
+        return HostArg(static_cast<int>(value));
+    }
     static HostArg toHostArg(const char* text) { return HostArg(std::string(text ? text : "")); }
     static HostArg toHostArg(std::string_view text) { return HostArg(std::string(text)); }
     static HostArg toHostArg(const std::string& text) { return HostArg(text); }

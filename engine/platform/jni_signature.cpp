@@ -26,8 +26,7 @@ int takeKind(std::string_view& params) {
 
 }  // namespace
 
-bool signatureAccepts(std::string_view signature, const std::vector<HostArg>& args,
-                      JniReturn result) {
+bool signatureAccepts(std::string_view signature, const std::vector<HostArg>& args, JniReturn result) {
     if (!signature.starts_with("(")) return false;
     const size_t close = signature.find(')');
     if (close == std::string_view::npos) return false;

@@ -13,7 +13,6 @@ namespace engine {
 enum class JniReturn { Void, String };
 
 // True when `signature` takes exactly `args`, in order, and returns `result`.
-bool signatureAccepts(std::string_view signature, const std::vector<HostArg>& args,
-                      JniReturn result);
+bool signatureAccepts(std::string_view signature, const std::vector<HostArg>& args, JniReturn result);
 
 }  // namespace engine

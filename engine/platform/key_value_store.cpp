@@ -6,8 +6,8 @@
 #include <cstring>
 #include <map>
 
-#include "engine/platform/file_utils.h"
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine {
 
@@ -22,9 +22,9 @@ struct Entry {
 
 const char* typeName(EntryType t) {
     switch (t) {
-    case EntryType::Bool: return "bool";
-    case EntryType::Int: return "int";
-    default: return "string";
+        case EntryType::Bool: return "bool";
+        case EntryType::Int: return "int";
+        default: return "string";
     }
 }
 

@@ -35,8 +35,7 @@ void DrawPass::run() {
         if (shown) drawScene(*shown, _queue);
         const auto alpha = static_cast<uint8_t>(std::clamp(cover, 0.f, 1.f) * 255.f + 0.5f);
         if (alpha > 0)
-            emitRect(_queue, Affine::identity(), Rect(Vec2::ZERO, design),
-                     premultiplied(director.fadeColor(), alpha));
+            emitRect(_queue, Affine::identity(), Rect(Vec2::ZERO, design), premultiplied(director.fadeColor(), alpha));
     } else if (Scene* running = director.runningScene()) {
         drawScene(*running, _queue);
     }

@@ -162,8 +162,7 @@ bool GlRenderer::init(GlLoader loader) {
         }
     _placeholder.id = upload(checks.data(), kSide, kSide);
     _placeholder.invWidth = _placeholder.invHeight = 1.f / kSide;
-    if (const GLubyte* version = _gl.GetString(GL_VERSION))
-        log("GL: %s", reinterpret_cast<const char*>(version));
+    if (const GLubyte* version = _gl.GetString(GL_VERSION)) log("GL: %s", reinterpret_cast<const char*>(version));
     _ready = true;
     return true;
 }
@@ -292,14 +291,14 @@ void GlRenderer::render(const RenderQueue& queue, const Size& designSize) {
     _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                    GL_STREAM_DRAW);
     _gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    _gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                   indices.data(), GL_STREAM_DRAW);
+    _gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                   GL_STREAM_DRAW);
     _gl.EnableVertexAttribArray(kPosition);
     _gl.EnableVertexAttribArray(kTexCoord);
     _gl.EnableVertexAttribArray(kColor);
 
-    bool stencilPhase = false;   // drawing a clip's stencil
-    bool skipStencil = false;    // a clip deeper than the stencil holds
+    bool stencilPhase = false;  // drawing a clip's stencil
+    bool skipStencil = false;   // a clip deeper than the stencil holds
     float threshold = 1.f;
     int blend = -1;
     for (const DrawCommand& c : queue.commands()) {
@@ -355,9 +354,7 @@ void GlRenderer::render(const RenderQueue& queue, const Size& designSize) {
                 clipContentState(c.clipLevel);
                 break;
             case DrawCommand::Kind::ScissorBegin:
-            case DrawCommand::Kind::ScissorEnd:
-                scissorState(c);
-                break;
+            case DrawCommand::Kind::ScissorEnd: scissorState(c); break;
         }
     }
     _gl.Disable(GL_SCISSOR_TEST);

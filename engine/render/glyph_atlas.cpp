@@ -94,8 +94,8 @@ const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex, int pix
         std::vector<uint8_t>& pixels = *page->mutablePixels();
         for (int row = 0; row < h; ++row) {
             const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            uint8_t* dst = &pixels[(static_cast<size_t>(y + kMargin + row) * kPageSide +
-                                    static_cast<size_t>(x + kMargin)) * 4];
+            uint8_t* dst =
+                &pixels[(static_cast<size_t>(y + kMargin + row) * kPageSide + static_cast<size_t>(x + kMargin)) * 4];
             for (int col = 0; col < w; ++col, dst += 4) dst[0] = dst[1] = dst[2] = dst[3] = src[col];
         }
         page->touch();

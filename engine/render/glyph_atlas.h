@@ -18,9 +18,9 @@ class Texture;
 
 struct AtlasGlyph {
     Texture* texture = nullptr;  // null for a glyph with no pixels (a space)
-    Rect rect;                         // in the page, texture pixels: the bitmap and a clear texel around it
-    float left = 0.f;                  // from the pen to the rectangle's left edge, pixels
-    float top = 0.f;                   // from the baseline up to the rectangle's top edge
+    Rect rect;                   // in the page, texture pixels: the bitmap and a clear texel around it
+    float left = 0.f;            // from the pen to the rectangle's left edge, pixels
+    float top = 0.f;             // from the baseline up to the rectangle's top edge
 };
 
 class GlyphAtlas {

@@ -12,9 +12,8 @@ Color3B modulate(const Color3B& x, const Color3B& y) {
 }
 
 ImageQuad frameQuad(const SpriteFrame& frame, const Size& contentSize, bool flipX) {
-    const Size original = frame.originalSize.width > 0.f && frame.originalSize.height > 0.f
-                              ? frame.originalSize
-                              : frame.rect.size;
+    const Size original =
+        frame.originalSize.width > 0.f && frame.originalSize.height > 0.f ? frame.originalSize : frame.rect.size;
     const float sx = original.width > 0.f ? contentSize.width / original.width : 0.f;
     const float sy = original.height > 0.f ? contentSize.height / original.height : 0.f;
     const Size trimmed = frame.rect.size;  // upright

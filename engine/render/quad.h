@@ -93,8 +93,8 @@ inline void emitQuad(RenderQueue& queue, const Texture* texture, Blend blend, co
 }
 
 // Queues rectQuad(at, texels) through the transform, with fewer steps.
-inline void emitTexelRect(RenderQueue& queue, const Texture* texture, Blend blend, const Affine& t,
-                          const Rect& at, const Rect& texels, Color4B color) {
+inline void emitTexelRect(RenderQueue& queue, const Texture* texture, Blend blend, const Affine& t, const Rect& at,
+                          const Rect& texels, Color4B color) {
     // Each corner is (a·x + c·y) + tx, (b·x + d·y) + ty, as Affine::apply
     // computes it, from the products of the two edges of each axis.
     const float x0 = at.minX(), x1 = at.maxX(), y0 = at.minY(), y1 = at.maxY();

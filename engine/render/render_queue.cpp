@@ -218,8 +218,7 @@ void RenderQueue::settle() const {
                     for (uint32_t k = 0; k < span.meshCount; ++k)
                         *out++ = static_cast<uint16_t>(base + _meshIndices[span.meshAt + k]);
                     break;
-                case Shape::None:
-                    break;
+                case Shape::None: break;
             }
         }
         c.indexCount = static_cast<uint32_t>(out - _indices.data()) - c.firstIndex;

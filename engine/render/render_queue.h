@@ -45,9 +45,9 @@ namespace engine {
 
 // Plain data: made in bulk and filled by the caller.
 struct Vertex {
-    float x, y;      // world (design) space
-    float u, v;      // texture pixels, rows from the top
-    Color4B color;   // premultiplied
+    float x, y;     // world (design) space
+    float u, v;     // texture pixels, rows from the top
+    Color4B color;  // premultiplied
 };
 
 // A box in world space; empty by default.
@@ -56,9 +56,7 @@ struct WorldBox {
     float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
 
     bool empty() const { return minX > maxX; }
-    bool overlaps(const WorldBox& o) const {
-        return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
-    }
+    bool overlaps(const WorldBox& o) const { return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY; }
     void extend(const WorldBox& o) {
         minX = std::min(minX, o.minX);
         minY = std::min(minY, o.minY);
@@ -105,7 +103,7 @@ struct DrawCommand {
 
 // What a frame would draw.
 struct FrameStats {
-    unsigned drawCalls = 0;   // Triangles commands
+    unsigned drawCalls = 0;  // Triangles commands
     unsigned quads = 0;
     unsigned meshes = 0;
     unsigned vertices = 0;
@@ -216,7 +214,7 @@ private:
     std::vector<uint16_t> _meshIndices;
     std::vector<Vertex> _vertices;  // the first _vertexCount are the frame's; the rest is room
     uint32_t _vertexCount = 0;
-    uint32_t _vertexRoom = 0;  // _vertices.size()
+    uint32_t _vertexRoom = 0;                // _vertices.size()
     mutable std::vector<uint16_t> _indices;  // the first _indexCount are the frame's; the rest is room
     mutable size_t _indexCount = 0;
     mutable bool _settled = true;

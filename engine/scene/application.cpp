@@ -1,7 +1,7 @@
 #include "engine/scene/application.h"
 
-#include "engine/headless/headless_loop.h"
 #include "engine/base/log.h"
+#include "engine/headless/headless_loop.h"
 #include "engine/scene/engine_thread.h"
 
 namespace engine {

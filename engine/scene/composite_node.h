@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/base/affine.h"
-#include "engine/scene/node.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 

@@ -8,10 +8,10 @@
 #include <typeinfo>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/net/http_client.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/release_pool.h"
+#include "engine/net/http_client.h"
 #include "engine/scene/engine_thread.h"
 
 namespace engine {
@@ -23,8 +23,7 @@ constexpr double kLongestFrame = 0.2;
 
 std::string demangledName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                 std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string full = status == 0 && name ? name.get() : type.name();
     // The part after the last "::" outside template arguments.
     size_t start = 0;
@@ -135,8 +134,7 @@ void Director::sceneStep(float realDt) {
     const Transition transition = _pendingTransition;
     if (_running && transition.kind == Transition::Kind::Fade && transition.duration > kTimeTolerance)
         startFade(std::move(next), transition);
-    else
-        switchTo(std::move(next));
+    else switchTo(std::move(next));
 }
 
 void Director::end() { _endRequested = true; }

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/actions/action_manager.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/base/types.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/gl_view.h"
-#include "engine/base/ref_ptr.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/transition.h"
-#include "engine/base/types.h"
 
 namespace engine {
 

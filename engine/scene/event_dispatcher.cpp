@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -46,7 +46,8 @@ void EventDispatcher::detach(EventListener& listener, std::vector<RefPtr<EventLi
     auto it = _byNode.find(node);
     if (it == _byNode.end()) return;
     auto& list = it->second;
-    auto at = std::find_if(list.begin(), list.end(), [&](const RefPtr<EventListener>& l) { return l.get() == &listener; });
+    auto at =
+        std::find_if(list.begin(), list.end(), [&](const RefPtr<EventListener>& l) { return l.get() == &listener; });
     if (at == list.end()) return;
     graveyard.push_back(std::move(*at));
     list.erase(at);
@@ -182,45 +183,45 @@ void EventDispatcher::deliverQueued(bool discard) {
 
 void EventDispatcher::deliverTouch(const Queued& event, bool discard) {
     switch (event.phase) {
-    case TouchPhase::Began: {
-        if (_activeTouch >= 0) return;  // another finger is down
-        _activeTouch = event.id;
-        _touch.begin(event.id, event.location);
-        _claims.clear();
-        if (discard) return;
-        if (_focus) {
-            RefPtr<Ref> keep(dynamic_cast<Ref*>(_focus));
-            _focus->focusedTouchBegan(event.location);
+        case TouchPhase::Began: {
+            if (_activeTouch >= 0) return;  // another finger is down
+            _activeTouch = event.id;
+            _touch.begin(event.id, event.location);
+            _claims.clear();
+            if (discard) return;
+            if (_focus) {
+                RefPtr<Ref> keep(dynamic_cast<Ref*>(_focus));
+                _focus->focusedTouchBegan(event.location);
+            }
+            Scene* scene = Director::instance().runningScene();
+            if (!scene) return;
+            std::vector<Registered> order;
+            collect(scene, EventListener::Kind::Touch, true, order);
+            for (const Registered& entry : order) {
+                auto* listener = static_cast<TouchListener*>(entry.listener.get());
+                if (!entry.current() || !eligible(*listener, true) || !listener->began) continue;
+                RefPtr<Node> keep(listener->node());
+                Event e(Event::Type::Touch, listener->node());
+                auto began = listener->began;
+                if (!began(&_touch, &e)) continue;
+                _claims.push_back({listener, entry.registration});
+                if (listener->isSwallow()) break;
+            }
+            return;
         }
-        Scene* scene = Director::instance().runningScene();
-        if (!scene) return;
-        std::vector<Registered> order;
-        collect(scene, EventListener::Kind::Touch, true, order);
-        for (const Registered& entry : order) {
-            auto* listener = static_cast<TouchListener*>(entry.listener.get());
-            if (!entry.current() || !eligible(*listener, true) || !listener->began) continue;
-            RefPtr<Node> keep(listener->node());
-            Event e(Event::Type::Touch, listener->node());
-            auto began = listener->began;
-            if (!began(&_touch, &e)) continue;
-            _claims.push_back({listener, entry.registration});
-            if (listener->isSwallow()) break;
-        }
-        return;
-    }
-    case TouchPhase::Moved:
-        if (event.id != _activeTouch) return;
-        _touch.moveTo(event.location);
-        if (!discard) sendToClaimers(TouchPhase::Moved);
-        return;
-    case TouchPhase::Ended:
-    case TouchPhase::Cancelled:
-        if (event.id != _activeTouch) return;
-        _touch.moveTo(event.location);
-        _activeTouch = -1;
-        if (!discard) sendToClaimers(event.phase);
-        _claims.clear();
-        return;
+        case TouchPhase::Moved:
+            if (event.id != _activeTouch) return;
+            _touch.moveTo(event.location);
+            if (!discard) sendToClaimers(TouchPhase::Moved);
+            return;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            if (event.id != _activeTouch) return;
+            _touch.moveTo(event.location);
+            _activeTouch = -1;
+            if (!discard) sendToClaimers(event.phase);
+            _claims.clear();
+            return;
     }
 }
 
@@ -241,8 +242,8 @@ void EventDispatcher::sendToClaimers(TouchPhase phase) {
         }
         // A copy: the handler may replace itself.
         auto fn = phase == TouchPhase::Moved   ? listener->moved
-                         : phase == TouchPhase::Ended ? listener->ended
-                                                      : listener->cancelled;
+                  : phase == TouchPhase::Ended ? listener->ended
+                                               : listener->cancelled;
         if (!fn) continue;
         RefPtr<Node> keep(listener->node());
         Event e(Event::Type::Touch, listener->node());

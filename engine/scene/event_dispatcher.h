@@ -16,10 +16,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/ref_ptr.h"
 #include "engine/scene/event.h"
 #include "engine/scene/event_listener.h"
 #include "engine/scene/key_code.h"
-#include "engine/base/ref_ptr.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/base/ref.h"
 #include "engine/scene/event.h"
 #include "engine/scene/key_code.h"
-#include "engine/base/ref.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/scene/event_dispatcher.h"
 #include "engine/base/ref.h"
 #include "engine/base/types.h"
+#include "engine/scene/event_dispatcher.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 // A full-screen layer: ignores its anchor, draws nothing, takes no touches.
 // With the keyboard enabled its key handlers get the key events.
 
+#include "engine/base/ref_ptr.h"
 #include "engine/scene/event.h"
 #include "engine/scene/event_listener.h"
 #include "engine/scene/key_code.h"
 #include "engine/scene/node.h"
-#include "engine/base/ref_ptr.h"
 
 namespace engine {
 

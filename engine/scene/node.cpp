@@ -6,9 +6,9 @@
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_manager.h"
+#include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
-#include "engine/base/log.h"
 #include "engine/scene/scheduler.h"
 
 namespace engine {
@@ -172,9 +172,7 @@ void Node::setAnchorPoint(const Vec2& anchor) {
     _localKept = false;
 }
 
-Vec2 Node::anchorInPoints() const {
-    return {_anchor.x * _contentSize.width, _anchor.y * _contentSize.height};
-}
+Vec2 Node::anchorInPoints() const { return {_anchor.x * _contentSize.width, _anchor.y * _contentSize.height}; }
 
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
@@ -330,9 +328,7 @@ void Node::update(float) {}
 
 // ---- Actions ----
 
-Action* Node::runAction(Action* action) {
-    return actions().addAction(action, this) ? action : nullptr;
-}
+Action* Node::runAction(Action* action) { return actions().addAction(action, this) ? action : nullptr; }
 
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
 void Node::stopAction(Action* action) {
@@ -346,9 +342,7 @@ size_t Node::runningActionCount() const { return actions().numberOfRunningAction
 
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
-void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler().scheduleNodeUpdate(this, priority);
-}
+void Node::scheduleUpdateWithPriority(int priority) { scheduler().scheduleNodeUpdate(this, priority); }
 
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
 

@@ -10,11 +10,11 @@ namespace engine {
 // What the scheduler keeps of one target.
 struct ScheduledTarget {
     Ref* target = nullptr;
-    Node* node = nullptr;   // the target as a node, when it is one
-    bool mapped = false;    // found through the map, not through the node's slot
-    WeakRef<Ref> weak;      // mapped targets only: those may die unscheduled
-    uint64_t heldBy = 0;    // the pause set holding it, 0 for none
-    size_t place = 0;       // its index in the scheduler's list of states
+    Node* node = nullptr;  // the target as a node, when it is one
+    bool mapped = false;   // found through the map, not through the node's slot
+    WeakRef<Ref> weak;     // mapped targets only: those may die unscheduled
+    uint64_t heldBy = 0;   // the pause set holding it, 0 for none
+    size_t place = 0;      // its index in the scheduler's list of states
     Scheduler::UpdateEntry* update = nullptr;
     std::vector<Scheduler::TimerEntry*> timers;
     size_t liveCount() const { return (update ? 1 : 0) + timers.size(); }
@@ -185,8 +185,8 @@ bool Scheduler::hasUpdate(const Ref* target) const {
     return state && state->update;
 }
 
-void Scheduler::schedule(std::function<void(float)> fn, Ref* target, float interval, unsigned repeat,
-                         float delay, const std::string& key) {
+void Scheduler::schedule(std::function<void(float)> fn, Ref* target, float interval, unsigned repeat, float delay,
+                         const std::string& key) {
     if (!target || !fn) return;
     TargetState* state = stateFor(target, dynamic_cast<Node*>(target));
     for (TimerEntry* t : state->timers) {

@@ -69,8 +69,8 @@ public:
     // `interval` seconds (carrying remainders), `repeat` extra times. An
     // interval of 0 fires at most once per tick. The same key on the same
     // target replaces the timer.
-    void schedule(std::function<void(float)> fn, Ref* target, float interval, unsigned repeat,
-                  float delay, const std::string& key);
+    void schedule(std::function<void(float)> fn, Ref* target, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void unschedule(const std::string& key, Ref* target);
     bool isScheduled(const std::string& key, const Ref* target) const;
     // The target's timers and update.
@@ -112,8 +112,10 @@ private:
     TargetState* lookup(const Ref* target, const Node* node) const;
     static bool isActive(const TargetState& state);
     // Whether an entry runs now: not removed and its target active.
-    template <class Entry> bool runs(const Entry& entry) const;
-    template <class Entry> static Ref* targetOf(const Entry& entry);
+    template <class Entry>
+    bool runs(const Entry& entry) const;
+    template <class Entry>
+    static Ref* targetOf(const Entry& entry);
     void removeUpdate(TargetState& state);
     void removeTimer(TargetState& state, TimerEntry* timer);
     void dropStateIfEmpty(TargetState& state);

@@ -13,9 +13,7 @@ struct Transition {
     Color3B color = Color3B::BLACK;
 
     static Transition none() { return {}; }
-    static Transition fade(float seconds, Color3B color = Color3B::BLACK) {
-        return {Kind::Fade, seconds, color};
-    }
+    static Transition fade(float seconds, Color3B color = Color3B::BLACK) { return {Kind::Fade, seconds, color}; }
 };
 
 }  // namespace engine

@@ -6,13 +6,11 @@
 
 namespace engine {
 
-Button* Button::create(std::string_view normal, std::string_view pressed, std::string_view disabled,
-                       Res res) {
+Button* Button::create(std::string_view normal, std::string_view pressed, std::string_view disabled, Res res) {
     return createRef<Button>(normal, pressed, disabled, res);
 }
 
-bool Button::init(std::string_view normal, std::string_view pressed, std::string_view disabled,
-                  Res res) {
+bool Button::init(std::string_view normal, std::string_view pressed, std::string_view disabled, Res res) {
     if (!Node::init()) return false;
     _normal = Sprite::create();
     _pressed = Sprite::create();
@@ -72,8 +70,7 @@ void Button::setImage(Sprite* image, bool* present, std::string_view name, Res r
     layout();
 }
 
-void Button::setImages(std::string_view normal, std::string_view pressed, std::string_view disabled,
-                       Res res) {
+void Button::setImages(std::string_view normal, std::string_view pressed, std::string_view disabled, Res res) {
     setNormalImage(normal, res);
     setPressedImage(pressed, res);
     setDisabledImage(disabled, res);
@@ -81,13 +78,9 @@ void Button::setImages(std::string_view normal, std::string_view pressed, std::s
 
 void Button::setNormalImage(std::string_view name, Res res) { setImage(_normal, &_hasNormal, name, res); }
 
-void Button::setPressedImage(std::string_view name, Res res) {
-    setImage(_pressed, &_hasPressed, name, res);
-}
+void Button::setPressedImage(std::string_view name, Res res) { setImage(_pressed, &_hasPressed, name, res); }
 
-void Button::setDisabledImage(std::string_view name, Res res) {
-    setImage(_disabled, &_hasDisabled, name, res);
-}
+void Button::setDisabledImage(std::string_view name, Res res) { setImage(_disabled, &_hasDisabled, name, res); }
 
 void Button::setEnabled(bool enabled) {
     _enabled = enabled;

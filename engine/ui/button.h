@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/ref_ptr.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/sprite.h"
 #include "engine/scene/composite_node.h"
 #include "engine/scene/event_listener.h"
-#include "engine/nodes/label.h"
-#include "engine/base/ref_ptr.h"
 #include "engine/ui/res.h"
-#include "engine/nodes/sprite.h"
 
 namespace engine {
 
@@ -30,12 +30,11 @@ public:
     static constexpr float kDefaultTitleSize = 20.f;
 
     // Empty names leave that image out.
-    static Button* create(std::string_view normal = "", std::string_view pressed = "",
-                          std::string_view disabled = "", Res res = Res::Frame);
+    static Button* create(std::string_view normal = "", std::string_view pressed = "", std::string_view disabled = "",
+                          Res res = Res::Frame);
     bool init(std::string_view normal, std::string_view pressed, std::string_view disabled, Res res);
 
-    void setImages(std::string_view normal, std::string_view pressed, std::string_view disabled,
-                   Res res = Res::Frame);
+    void setImages(std::string_view normal, std::string_view pressed, std::string_view disabled, Res res = Res::Frame);
     void setNormalImage(std::string_view name, Res res = Res::Frame);
     void setPressedImage(std::string_view name, Res res = Res::Frame);
     void setDisabledImage(std::string_view name, Res res = Res::Frame);
@@ -68,7 +67,7 @@ private:
     void refreshLook();
     bool contains(const Touch* touch) const;
 
-    Sprite* _normal = nullptr;    // parts
+    Sprite* _normal = nullptr;  // parts
     Sprite* _pressed = nullptr;
     Sprite* _disabled = nullptr;
     Label* _title = nullptr;

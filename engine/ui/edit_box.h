@@ -6,14 +6,14 @@
 // calls nothing. Numeric mode takes only digits, '+', '-' and '.'; input
 // past the maximum length is ignored. The text shows on one line in the
 // font colour, or the placeholder in its own colour while the text is empty,
-// placed by the alignment and narrowed to the box's width when it is wider. A tint of the box cascades to the background. The
-// delegate is not retained.
+// placed by the alignment and narrowed to the box's width when it is wider. A tint of the box cascades to the
+// background. The delegate is not retained.
 
 #include <string>
 #include <string_view>
 
-#include "engine/nodes/label.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/nodes/label.h"
 #include "engine/scene/composite_node.h"
 #include "engine/scene/event_listener.h"
 #include "engine/ui/text_input.h"

@@ -55,8 +55,7 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
     const std::vector<Node*>& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->containsWorldPoint(touch->location()))
-            return item;
+        if (item && item->isVisible() && item->isEnabled() && item->containsWorldPoint(touch->location())) return item;
     }
     return nullptr;
 }

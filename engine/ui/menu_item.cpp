@@ -49,10 +49,8 @@ void MenuItem::setImage(Sprite*& slot, bool& present, Sprite* image) {
 
 void MenuItem::setFrame(Sprite* image, bool& present, std::string_view name) {
     present = !name.empty();
-    if (name.empty())
-        image->setFrame(static_cast<SpriteFrame*>(nullptr));
-    else
-        image->setFrame(name);
+    if (name.empty()) image->setFrame(static_cast<SpriteFrame*>(nullptr));
+    else image->setFrame(name);
     layout();
 }
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/scene/composite_node.h"
 #include "engine/nodes/sprite.h"
+#include "engine/scene/composite_node.h"
 
 namespace engine {
 

@@ -51,8 +51,8 @@ std::array<NineSliceSprite::Slice, 9> NineSliceSprite::slices() const {
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             Slice& s = out[static_cast<size_t>(row * 3 + col)];
-            s.image = Rect(x.image[col], y.image[row], x.image[col + 1] - x.image[col],
-                           y.image[row + 1] - y.image[row]);
+            s.image =
+                Rect(x.image[col], y.image[row], x.image[col + 1] - x.image[col], y.image[row + 1] - y.image[row]);
             s.node = Rect(x.node[col], y.node[row], x.node[col + 1] - x.node[col], y.node[row + 1] - y.node[row]);
         }
     }

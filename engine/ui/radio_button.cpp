@@ -4,8 +4,8 @@
 
 namespace engine {
 
-RadioButton* RadioButton::create(std::string_view background, std::string_view pressedBackground,
-                                 std::string_view mark, Res res) {
+RadioButton* RadioButton::create(std::string_view background, std::string_view pressedBackground, std::string_view mark,
+                                 Res res) {
     return createRef<RadioButton>(background, pressedBackground, mark, res);
 }
 

@@ -14,8 +14,8 @@ class RadioGroup;
 
 class RadioButton : public CheckButton {
 public:
-    static RadioButton* create(std::string_view background, std::string_view pressedBackground,
-                               std::string_view mark, Res res = Res::Frame);
+    static RadioButton* create(std::string_view background, std::string_view pressedBackground, std::string_view mark,
+                               Res res = Res::Frame);
 
     RadioGroup* group() const { return _group.get(); }
 

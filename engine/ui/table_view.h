@@ -92,7 +92,7 @@ private:
     FillOrder _order = FillOrder::TopDown;
     // Cell i spans [_starts[i], _starts[i + 1]) counted from the first cell's edge.
     std::vector<float> _starts{0.f};
-    std::map<long, TableCell*> _shown;       // children of the container
+    std::map<long, TableCell*> _shown;  // children of the container
     std::deque<RefPtr<TableCell>> _queued;
     bool _reloaded = false;
     bool _filling = false;

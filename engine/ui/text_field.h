@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/nodes/label.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/nodes/label.h"
 #include "engine/scene/composite_node.h"
 #include "engine/scene/event_listener.h"
 #include "engine/ui/text_input.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "engine/base/ref.h"
-#include "engine/base/types.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/base/types.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/event_listener.h"
 #include "engine/scene/key_code.h"

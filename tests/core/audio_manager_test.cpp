@@ -5,11 +5,11 @@
 #include "core/AudioManager.h"
 #include "core_fixture.h"
 #include "engine/audio/audio_engine.h"
-#include "engine/scene/director.h"
 #include "engine/headless/harness.h"
-#include "engine/scene/scene.h"
 #include "engine/headless/recording_audio_backend.h"
 #include "engine/media_fixtures.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 
 namespace coretest {
 namespace {
@@ -39,7 +39,9 @@ protected:
         for (const auto& c : backend.calls()) {
             switch (c.op) {
                 case Op::Preload: out.push_back("preload " + c.path); break;
-                case Op::Play: out.push_back(std::string(c.loop ? "loop " : "play ") + c.path + " " + fmt(c.volume)); break;
+                case Op::Play:
+                    out.push_back(std::string(c.loop ? "loop " : "play ") + c.path + " " + fmt(c.volume));
+                    break;
                 case Op::Stop: out.push_back("stop " + std::to_string(c.id)); break;
                 case Op::StopAll: out.push_back("stopAll"); break;
                 case Op::SetVolume: out.push_back("volume " + std::to_string(c.id) + " " + fmt(c.volume)); break;
@@ -64,8 +66,8 @@ using Calls = std::vector<std::string>;
 TEST_F(Sound, PreloadsTheMusicAndTheFrequentEffects) {
     audio->OnCacheDataLoad();
     Calls expected = {"preload audio/wav/bgm/snd01.wav", "preload audio/wav/bgm/snd02.wav"};
-    for (int n : {3, 5, 7, 10, 11, 12, 14, 15, 16, 19, 20, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
-                  37, 38, 39, 40, 41, 42}) {
+    for (int n : {3,  5,  7,  10, 11, 12, 14, 15, 16, 19, 20, 23, 24, 25, 26, 27,
+                  28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42}) {
         char path[40];
         std::snprintf(path, sizeof path, "preload audio/wav/eff/snd%02d.wav", n);
         expected.push_back(path);
@@ -89,7 +91,8 @@ TEST_F(Sound, MusicLoopsOneTrackAndObeysItsSwitch) {
     audio->setBgmVolume(0.4f);
     audio->SetBgm(false);
     audio->playBackgroundMusic("snd02", true, 0, nullptr);
-    EXPECT_EQ(calls(), (Calls{"volume " + std::to_string(audio->bgmId) + " 0.40", "stop " + std::to_string(audio->bgmId)}));
+    EXPECT_EQ(calls(),
+              (Calls{"volume " + std::to_string(audio->bgmId) + " 0.40", "stop " + std::to_string(audio->bgmId)}));
     audio->SetBgm(false);
     audio->SetBgm(true);  // starts the remembered track at the volume last set
     EXPECT_EQ(calls(), (Calls{"loop audio/wav/bgm/snd02.wav 0.40"}));
@@ -135,7 +138,8 @@ TEST_F(Sound, EffectsObeyTheirSwitchAndLoopingOnesAreTracked) {
     EXPECT_EQ(audio->loopEffectIds, (std::vector<int>{b}));
     audio->stopLoopEffect(-1);
     EXPECT_TRUE(audio->loopEffectIds.empty());
-    EXPECT_EQ(calls(), (Calls{"stop " + std::to_string(a), "stop " + std::to_string(once), "stop " + std::to_string(b)}));
+    EXPECT_EQ(calls(),
+              (Calls{"stop " + std::to_string(a), "stop " + std::to_string(once), "stop " + std::to_string(b)}));
     audio->stopLoopEffect(-1);
     EXPECT_TRUE(calls().empty());
 

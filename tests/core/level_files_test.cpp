@@ -41,7 +41,8 @@ TEST_F(LevelFiles, MapFileIsWrittenByteForByteAndReadsBack) {
 
     EXPECT_EQ(get(assets / "mapData/B_00042"), Bytes("\x03\x2C\x01\x02"
                                                      "\x00\x11\xD5\x29"
-                                                     "\x19\x03\x50\xC3", 12));
+                                                     "\x19\x03\x50\xC3",
+                                                     12));
     std::unique_ptr<MapFileData> back(files()->ReadMapFile("mapData/B_00042"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->BossKind, 3);
@@ -93,7 +94,9 @@ TEST_F(LevelFiles, MapFileLengthsAndSignedFields) {
     EXPECT_EQ(files()->ReadMapFile(MapType::Normal, 2), nullptr);  // no file
 
     // Bytes are signed, the 16-bit fields unsigned.
-    put(assets / "mapData/N_00003", Bytes("\x80\xFF\xFF\xFE" "\xFF\x81\xFF\xFF", 8));
+    put(assets / "mapData/N_00003", Bytes("\x80\xFF\xFF\xFE"
+                                          "\xFF\x81\xFF\xFF",
+                                          8));
     std::unique_ptr<MapFileData> map(files()->ReadMapFile(MapType::Normal, 3));
     ASSERT_TRUE(map);
     EXPECT_EQ(map->BossKind, -128);
@@ -146,9 +149,17 @@ TEST_F(LevelFiles, StageFileIsWrittenByteForByteWithUnalignedMapNumbers) {
     stage.BalSped = {21, 30};
     ASSERT_TRUE(files()->WriteStageFile(12, &stage));
 
-    const Bytes expected("\xE8\x03\x00\x00" "\x70\x11\x01\x00" "\xFE\xFF\xFF\xFF"
-                         "\x00" "\x36\x02\x00\x00" "\x1F\x03\x15"
-                         "\x01" "\x04\x03\x02\x01" "\x00\x00\x1E", 28);
+    const Bytes expected(
+        "\xE8\x03\x00\x00"
+        "\x70\x11\x01\x00"
+        "\xFE\xFF\xFF\xFF"
+        "\x00"
+        "\x36\x02\x00\x00"
+        "\x1F\x03\x15"
+        "\x01"
+        "\x04\x03\x02\x01"
+        "\x00\x00\x1E",
+        28);
     EXPECT_EQ(get(assets / "mapData/S_00012"), expected);
 
     std::unique_ptr<StageFileData> back(files()->ReadStageFile(12));
@@ -164,10 +175,20 @@ TEST_F(LevelFiles, StageFileIsWrittenByteForByteWithUnalignedMapNumbers) {
 }
 
 TEST_F(LevelFiles, StageFileLengths) {
-    const struct { size_t size; bool readable; size_t waves; } cases[] = {
-        {0, false, 0}, {11, false, 0}, {12, true, 0}, {19, true, 0}, {20, true, 1}, {35, true, 2},
+    const struct {
+        size_t size;
+        bool readable;
+        size_t waves;
+    } cases[] = {
+        {0, false, 0},
+        {11, false, 0},
+        {12, true, 0},
+        {19, true, 0},
+        {20, true, 1},
+        {35, true, 2},
         // No level file is near 64 KiB; a larger one is unreadable.
-        {64 * 1024, true, (64 * 1024 - 12) / 8}, {64 * 1024 + 1, false, 0},
+        {64 * 1024, true, (64 * 1024 - 12) / 8},
+        {64 * 1024 + 1, false, 0},
     };
     for (const auto& c : cases) {
         put(assets / "mapData/S_00002", Bytes(c.size, '\x02'));

@@ -124,9 +124,8 @@ TEST_F(MainManagerRules, GoldPurchaseSavesUploadsAndReports) {
     EXPECT_EQ(mm->GetGold(), 100000000);
     EXPECT_EQ(saved(), 1);
     const std::string record = get(writable / "userInfo.json");
-    EXPECT_EQ(host.sent(), (Sent{"42:" + record, "78 3 0 0", "78 4 0 0", "78 6 0 0", "78 7 4 0", "78 8 6 0",
-                                 "78 9 5 0", "77 0 300 0", "77 1 500 0", "77 2 700 0", "77 3 800 0",
-                                 "77 4 100000000 0"}));
+    EXPECT_EQ(host.sent(), (Sent{"42:" + record, "78 3 0 0", "78 4 0 0", "78 6 0 0", "78 7 4 0", "78 8 6 0", "78 9 5 0",
+                                 "77 0 300 0", "77 1 500 0", "77 2 700 0", "77 3 800 0", "77 4 100000000 0"}));
     EXPECT_EQ(host.calls()[0].signature, "(ILjava/lang/String;)V");
     EXPECT_EQ(host.calls()[1].signature, "(IIII)V");
 }
@@ -428,7 +427,10 @@ TEST_F(MainManagerRules, SoundSwitchesAreAppliedAndSaved) {
 TEST_F(MainManagerRules, LanguageOutsideTheTableReadsTheFirstLanguage) {
     put(assets / "GameData/text.json", "\xEF\xBB\xBF{\"ko\":[\"k\"],\"en\":[\"e\"],\"hi\":[\"h\"]}");
     TextManager* texts = TemplateSingleton<TextManager>::GetInstance();
-    const struct { int index; const char* text; } cases[] = {{1, "e"}, {15, "h"}, {16, "k"}, {-1, "k"}, {1000, "k"}};
+    const struct {
+        int index;
+        const char* text;
+    } cases[] = {{1, "e"}, {15, "h"}, {16, "k"}, {-1, "k"}, {1000, "k"}};
     for (const auto& c : cases) {
         mm->languageCode = c.index;
         mm->InitTextFromFile();

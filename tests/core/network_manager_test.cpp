@@ -117,13 +117,18 @@ TEST_F(Network, EachLetterActsBeforeTheCallbacksSeeIt) {
     const Row rows[] = {
         {{'A', 0}, [] {}, [&] { return !audio->soundFullAds; }, "A 0 forbids sound"},
         {{'A', 1}, [] {}, [&] { return audio->soundFullAds; }, "A 1 allows sound"},
-        {{'a'}, [] {}, [&] { return host.sent().size() == 1 && host.sent()[0].rfind("21 ", 0) == 0; }, "a asks for a map"},
+        {{'a'},
+         [] {},
+         [&] { return host.sent().size() == 1 && host.sent()[0].rfind("21 ", 0) == 0; },
+         "a asks for a map"},
         {{'i'}, [&] { net->isDisconnected = true; }, [&] { return net->isEnemyRematch && !net->isDisconnected; }, "i"},
         {{'j'}, [&] { net->isDisconnected = true; }, [&] { return !net->isDisconnected; }, "j"},
         {{'p', 1}, [] {}, [&] { return net->isSignedIn && host.sent().size() == 8; }, "p 1 signs in and reports"},
         {{'p', 0}, [] {}, [&] { return !net->isSignedIn && host.sent().empty(); }, "p 0 signs out"},
-        {{'r'}, [&] { put(writable / "userInfo.json", "{\"saveCount\":10,\"gold\":777}"); },
-         [&] { return mm->GetGold() == 777; }, "r reloads the file"},
+        {{'r'},
+         [&] { put(writable / "userInfo.json", "{\"saveCount\":10,\"gold\":777}"); },
+         [&] { return mm->GetGold() == 777; },
+         "r reloads the file"},
         {{'s'}, [] {}, [&] { return host.sent() == Sent{Upload(mm->GetUser())}; }, "s uploads"},
         {{'t'}, [&] { net->isEnemyRematch = true; }, [&] { return !net->isEnemyRematch && net->isDisconnected; }, "t"},
         {{'u'}, [&] { net->isEnemyRematch = true; }, [&] { return !net->isEnemyRematch && net->isDisconnected; }, "u"},
@@ -189,8 +194,8 @@ TEST_F(Network, GoldMessagesSaveUploadAndReportOrChangeNothing) {
     EXPECT_EQ(host.sent(), Sent{Upload(mm->GetUser())});  // uploaded, not reported
 
     // Gold reported beyond what an int holds stays at the highest amount.
-    for (std::initializer_list<int> message : {std::initializer_list<int>{'w', 0x7F, 0xFF, 0xFF, 0xFF},
-                                               {'w', 0x7F, 0xFF, 0xFF, 0xFF}, {'y'}, {'z', 5}}) {
+    for (std::initializer_list<int> message :
+         {std::initializer_list<int>{'w', 0x7F, 0xFF, 0xFF, 0xFF}, {'w', 0x7F, 0xFF, 0xFF, 0xFF}, {'y'}, {'z', 5}}) {
         Receive(message);
         EXPECT_EQ(mm->GetGold(), INT32_MAX);
     }
@@ -277,7 +282,8 @@ TEST_F(Network, CallbacksRunInOwnerOrderAndTheFirstPushStays) {
     Owner owners[4];
     std::vector<int> order;
     // Pushed in reverse address order; delivered in address order.
-    for (int i = 3; i >= 0; --i) net->PushRefreshCallback(&owners[i], [&order, i](signed char*) { order.push_back(i); });
+    for (int i = 3; i >= 0; --i)
+        net->PushRefreshCallback(&owners[i], [&order, i](signed char*) { order.push_back(i); });
     net->PushRefreshCallback(&owners[2], [&order](signed char*) { order.push_back(99); });
     net->PopRefreshCallback(&owners[1]);
     net->PopRefreshCallback(&owners[1]);
@@ -406,7 +412,7 @@ TEST_F(Network, RecordMessagesBeforeStartUpWaitAndReplayInOrderAtItsEnd) {
     Receive({'y'});
     Receive({'s'});
     net->ReceiveDataLoad("{\"saveCount\":3,\"gold\":1}");  // older than the file: ignored at replay
-    Receive({'a'});                                       // not about the record: at once
+    Receive({'a'});                                        // not about the record: at once
     EXPECT_EQ(host.sent().size(), 1u);
     EXPECT_EQ(host.sent()[0].rfind("21 ", 0), 0u);
     EXPECT_EQ(get(writable / "userInfo.json"), "{\"saveCount\":5,\"gold\":100}");  // not written before read
@@ -422,7 +428,7 @@ TEST_F(Network, RecordMessagesBeforeStartUpWaitAndReplayInOrderAtItsEnd) {
     EXPECT_EQ(sent[1], "37 0 0 0");
     EXPECT_EQ(sent[2].rfind("35:", 0), 0u);
     EXPECT_NE(sent[3].find("\"saveCount\":6,\"gold\":1100,"), std::string::npos);  // 'w' uploads first
-    EXPECT_EQ(sent.back(), Upload(mm->GetUser()));                               // 's' uploads last
+    EXPECT_EQ(sent.back(), Upload(mm->GetUser()));                                 // 's' uploads last
 
     // Held once only: a second start-up step replays nothing.
     host.clear();
@@ -438,7 +444,8 @@ TEST_F(Network, MessagesHeldBeforeStartUpAreWholeAndBounded) {
     put(writable / "userInfo.json", "{\"saveCount\":5,\"gold\":100}");
     Message longGold = PlatformMessage({'w', 0, 0, 0x03, 0xE8});  // 1000 gold
     longGold.resize(100);
-    for (size_t i = NetworkManager::kMessageMinBytes; i < longGold.size(); ++i) longGold[i] = static_cast<signed char>(i);
+    for (size_t i = NetworkManager::kMessageMinBytes; i < longGold.size(); ++i)
+        longGold[i] = static_cast<signed char>(i);
     net->ReceiveInterMsg(longGold.data(), longGold.size());
 
     net->ReceiveDataLoad(std::string(NetworkManager::kSavedGameMaxBytes + 1, ' '));
@@ -500,7 +507,8 @@ TEST_F(Network, PriceListFillsPacksInOrder) {
     for (const Row& row : rows) {
         for (std::string& price : mm->inappList) price = "-";
         net->ReceiveInappList(row.list);
-        EXPECT_EQ(std::vector<std::string>(mm->inappList, mm->inappList + 6), row.packs) << (row.list ? row.list : "null");
+        EXPECT_EQ(std::vector<std::string>(mm->inappList, mm->inappList + 6), row.packs)
+            << (row.list ? row.list : "null");
     }
 }
 

@@ -44,10 +44,9 @@ TEST_F(PlayerFiles, RecordTextIsCompactInFixedOrderAndRoundTrips) {
     info.starList = {3, 0, 2};
     ASSERT_TRUE(files()->WriteUserFile(&info));
     const std::string text = get(writable / "userInfo.json");
-    EXPECT_EQ(text,
-              R"({"saveCount":7,"gold":123,"itemList":[2,0,2],"itemUseList":[0,0,9],"score":[0,0,0,4],)"
-              R"("everydayEventIndex":6,"stageClearCount":3,"reviewCount":1,"autoItemChargeEndTime":1700000900,)"
-              R"("lastAccessEventTime":-5,"goldStageClear":56,"starList":[3,0,2]})");
+    EXPECT_EQ(text, R"({"saveCount":7,"gold":123,"itemList":[2,0,2],"itemUseList":[0,0,9],"score":[0,0,0,4],)"
+                    R"("everydayEventIndex":6,"stageClearCount":3,"reviewCount":1,"autoItemChargeEndTime":1700000900,)"
+                    R"("lastAccessEventTime":-5,"goldStageClear":56,"starList":[3,0,2]})");
 
     std::unique_ptr<UserInfo> back(files()->ReadUserFile());
     ASSERT_TRUE(back);
@@ -66,7 +65,8 @@ TEST_F(PlayerFiles, MissingAndWronglyTypedMembersKeepTheirDefaults) {
         {R"({"itemList":[7]})", R"({"saveCount":0,"gold":20000,"itemList":[7,2,2],)"},
         {R"({"itemList":[1,"x",3,4]})", R"({"saveCount":0,"gold":20000,"itemList":[1,2,3],)"},
         {R"({"itemList":{"0":1},"score":5})", R"({"saveCount":0,"gold":20000,"itemList":[2,2,2],)"},
-        {R"({"score":[1,2,null,4,5]})", R"({"saveCount":0,"gold":20000,"itemList":[2,2,2],"itemUseList":[0,0,0],"score":[1,2,0,4],)"},
+        {R"({"score":[1,2,null,4,5]})",
+         R"({"saveCount":0,"gold":20000,"itemList":[2,2,2],"itemUseList":[0,0,0],"score":[1,2,0,4],)"},
         {"not json at all", R"({"saveCount":0,"gold":20000,)"},
         {"[1,2,3]", R"({"saveCount":0,"gold":20000,)"},
     };
@@ -78,8 +78,8 @@ TEST_F(PlayerFiles, MissingAndWronglyTypedMembersKeepTheirDefaults) {
     }
 
     // Times take the low 32 bits of a 64-bit integer; other types keep 0.
-    std::unique_ptr<UserInfo> times(files()->ParseUserFile_ToInfo(
-        R"({"autoItemChargeEndTime":4294967301,"lastAccessEventTime":"1700000000"})"));
+    std::unique_ptr<UserInfo> times(
+        files()->ParseUserFile_ToInfo(R"({"autoItemChargeEndTime":4294967301,"lastAccessEventTime":"1700000000"})"));
     EXPECT_EQ(times->autoItemChargeEndTime, 5);
     EXPECT_EQ(times->lastAccessEventTime, 0);
 
@@ -147,9 +147,12 @@ TEST_F(PlayerFiles, ARecordThatCannotBeReadIsKeptBesideItByTheFirstSave) {
     const std::string record = R"({"saveCount":50,"gold":123456,"starList":[)" + stars + "]}";
     const std::string settings = R"({"sound_bgm":false,"sound_eff":false,"push":false})";
     const fs::path user = writable / "userInfo.json", hard = writable / "hardwareInfo.json";
-    const fs::path userKept = writable / "userInfo.json.unreadable", hardKept = writable / "hardwareInfo.json.unreadable";
-    const std::string userLine = "FileManager: " + user.string() + " could not be read; it is kept as " + userKept.string();
-    const std::string hardLine = "FileManager: " + hard.string() + " could not be read; it is kept as " + hardKept.string();
+    const fs::path userKept = writable / "userInfo.json.unreadable",
+                   hardKept = writable / "hardwareInfo.json.unreadable";
+    const std::string userLine =
+        "FileManager: " + user.string() + " could not be read; it is kept as " + userKept.string();
+    const std::string hardLine =
+        "FileManager: " + hard.string() + " could not be read; it is kept as " + hardKept.string();
 
     // Start-up and two saves of each record; afterwards the files kept are
     // those that were under the records' names.
@@ -263,7 +266,10 @@ TEST_F(PlayerFiles, SettingsFile) {
     ASSERT_TRUE(files()->WriteHardFile(&settings));
     EXPECT_EQ(get(writable / "hardwareInfo.json"), R"({"sound_bgm":true,"sound_eff":false,"push":true})");
 
-    const struct { const char* text; bool readable, bgm, eff, push; } cases[] = {
+    const struct {
+        const char* text;
+        bool readable, bgm, eff, push;
+    } cases[] = {
         {R"({"sound_bgm":false})", true, false, true, true},
         {R"({"sound_bgm":0,"sound_eff":"false","push":false})", true, true, true, false},
         {R"({"sound_bgm":false,"sound_eff":false,"push":false})", true, false, false, false},
@@ -287,7 +293,9 @@ TEST_F(PlayerFiles, IdentifierFileHoldsTheTextAloneAndReadsItsFirstLine) {
     EXPECT_EQ(get(writable / "UUID"), "2F6F03048758");
     EXPECT_EQ(files()->ReadUUID(), "2F6F03048758");
 
-    const struct { std::string text, expected; } cases[] = {
+    const struct {
+        std::string text, expected;
+    } cases[] = {
         {"", ""},
         {"\n", ""},
         {"any text\nsecond line", "any text"},
@@ -331,9 +339,9 @@ TEST_F(TextTable, ReadsOneLanguageAfterTheByteOrderMark) {
 }
 
 TEST_F(TextTable, ShortOrMalformedTablesAreEmpty) {
-    for (const std::string& table : {std::string(), std::string("\xEF\xBB"), std::string("}"),
-                                    std::string("\xEF\xBB\xBF}"), std::string("{\"en\":\"abc\"}"),
-                                    std::string("{\"en\":[\"a\",]}"), std::string("no brace")}) {
+    for (const std::string& table :
+         {std::string(), std::string("\xEF\xBB"), std::string("}"), std::string("\xEF\xBB\xBF}"),
+          std::string("{\"en\":\"abc\"}"), std::string("{\"en\":[\"a\",]}"), std::string("no brace")}) {
         EXPECT_TRUE(read(table, "en").empty()) << table;
     }
 }

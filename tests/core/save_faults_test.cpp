@@ -5,10 +5,10 @@
 // file as it was.
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,7 +48,8 @@ std::string FileText(const fs::path& path) {
 
 int TemporariesIn(const fs::path& folder) {
     int n = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) n += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    for (const auto& entry : fs::directory_iterator(folder))
+        n += entry.path().filename().string().find(".tmp-") != std::string::npos;
     return n;
 }
 
@@ -108,8 +109,7 @@ void Fill(const fs::path& folder) {
     std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
     if (!filler) _exit(kNoFault);
     const std::string block(512, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-    }
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {}
     std::fclose(filler);
 }
 

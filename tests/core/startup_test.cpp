@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "core/MainManager.h"
-#include "engine/audio/audio_engine.h"
-#include "engine/headless/recording_audio_backend.h"
-#include "engine/media_fixtures.h"
 #include "core_fixture.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/headless/recording_audio_backend.h"
+#include "engine/media_fixtures.h"
 #include "host_log.h"
 #include "support/fifo_watch.h"
 
@@ -83,7 +83,11 @@ TEST_F(Startup, FifosWhereItsFilesShouldBeReadAsNoFiles) {
 }
 
 TEST_F(Startup, FirstRunIsOneWithNeitherRecordReadable) {
-    const struct { const char* user; const char* settings; bool firstRun; } cases[] = {
+    const struct {
+        const char* user;
+        const char* settings;
+        bool firstRun;
+    } cases[] = {
         {nullptr, nullptr, true},
         {R"({"gold":1})", nullptr, false},
         {nullptr, R"({"push":false})", false},
@@ -134,12 +138,21 @@ TEST_F(Startup, HostMessagesGoOutBeforeSoundsAndSpriteSheetsLoad) {
     mm->Init();
     engine::AudioEngine::setBackend(nullptr);
     const std::vector<std::string> expected = {
-        "host 36", "host 37", "host 35", "preload snd02.wav", "preload snd42.wav",
-        "missing sprite sheet: pList/01_mainmenu.plist", "missing sprite sheet: pList/02_ingame.plist",
-        "missing sprite sheet: pList/03_everyday.plist", "missing sprite sheet: pList/04_wave.plist",
-        "missing sprite sheet: pList/05_popup.plist",    "missing sprite sheet: pList/06_result.plist",
-        "missing sprite sheet: pList/07_shop.plist",     "missing sprite sheet: pList/101_block.plist",
-        "missing sprite sheet: pList/102_ingame.plist",  "missing sprite sheet: pList/clipping.plist",
+        "host 36",
+        "host 37",
+        "host 35",
+        "preload snd02.wav",
+        "preload snd42.wav",
+        "missing sprite sheet: pList/01_mainmenu.plist",
+        "missing sprite sheet: pList/02_ingame.plist",
+        "missing sprite sheet: pList/03_everyday.plist",
+        "missing sprite sheet: pList/04_wave.plist",
+        "missing sprite sheet: pList/05_popup.plist",
+        "missing sprite sheet: pList/06_result.plist",
+        "missing sprite sheet: pList/07_shop.plist",
+        "missing sprite sheet: pList/101_block.plist",
+        "missing sprite sheet: pList/102_ingame.plist",
+        "missing sprite sheet: pList/clipping.plist",
     };
     EXPECT_EQ(events, expected);
 }

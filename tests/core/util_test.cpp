@@ -17,8 +17,11 @@ TEST(MyUtil, TextsAndRanges) {
     EXPECT_EQ(MyUtil::IntToString(-42), "-42");
     EXPECT_EQ(MyUtil::IntToString(INT_MIN), "-2147483648");
 
-    const struct { float seconds; const char* text; } timers[] = {
-        {0.f, "00:00:00"}, {75.5f, "01:15:50"}, {59.25f, "00:59:25"}, {3600.f, "60:00:00"},
+    const struct {
+        float seconds;
+        const char* text;
+    } timers[] = {
+        {0.f, "00:00:00"},     {75.5f, "01:15:50"},   {59.25f, "00:59:25"}, {3600.f, "60:00:00"},
         {5999.5f, "99:59:50"}, {6000.f, "100:00:00"}, {-1.5f, "00:-1:-50"},
     };
     for (const auto& t : timers) EXPECT_EQ(MyUtil::FloatToTimer(t.seconds), t.text) << t.seconds;
@@ -85,11 +88,11 @@ TEST(Identifier, ShapeHoldsForManySeconds) {
             if (i == 8 || i == 13 || i == 18 || i == 23) ASSERT_EQ(id[i], '-') << id;
             else ASSERT_TRUE(isUpperHex(id[i])) << id;
         }
-        EXPECT_EQ(id[14], '1') << id;                            // version 1
+        EXPECT_EQ(id[14], '1') << id;                                          // version 1
         EXPECT_NE(std::string("89AB").find(id[19]), std::string::npos) << id;  // variant
         const std::string node = id.substr(24);
         EXPECT_NE(std::string("13579BDF").find(node[1]), std::string::npos) << node;  // first byte odd
-        for (int i : {2, 6, 10}) EXPECT_LE(node[i], '7') << node;  // bytes 2, 4, 6 below 0x80
+        for (int i : {2, 6, 10}) EXPECT_LE(node[i], '7') << node;                     // bytes 2, 4, 6 below 0x80
     }
     engine::Clock::setSource(nullptr);
 }

@@ -44,14 +44,18 @@ TEST_F(Pilot, DeclinesTheContinueContinuesAPauseAndLeavesTheBoardForTheMenu) {
     // A pause: the pilot continues it.
     play->OnClick_Pause(nullptr);
     ASSERT_TRUE(PopupOver<GamePausePopup>(play));
-    ASSERT_GT(PilotUntil(pilot, [&] { return !PopupOver<GamePausePopup>(play); }, 10), 0);
+    ASSERT_GT(PilotUntil(
+                  pilot, [&] { return !PopupOver<GamePausePopup>(play); }, 10),
+              0);
     EXPECT_FALSE(engine::EventDispatcher::isPaused(play));
 
     // The offer of a continue: declined, so the play is lost.
     MainManager::GetInstance()->GetUser()->gold = 1000000;
     play->RunGameAction(GameAction::Continue, 0);
     ASSERT_TRUE(PopupOver<ContinuePopup>(play));
-    ASSERT_GT(PilotUntil(pilot, [&] { return play->playState == PlayState::Result; }, 10), 0);
+    ASSERT_GT(PilotUntil(
+                  pilot, [&] { return play->playState == PlayState::Result; }, 10),
+              0);
     EXPECT_FALSE(play->resultWon);
     EXPECT_EQ(MainManager::GetInstance()->GetGold(), 1000000 + play->resultGold);
 
@@ -59,9 +63,13 @@ TEST_F(Pilot, DeclinesTheContinueContinuesAPauseAndLeavesTheBoardForTheMenu) {
     MainManager::GetInstance()->GetUser()->reviewCount = 0;
     MainManager::GetInstance()->GetUser()->stageClearCount = 10;
     ASSERT_TRUE(MainManager::GetInstance()->canReview());
-    ASSERT_GT(PilotUntil(pilot, [&] { return PopupOver<MessagePopup>(play) != nullptr; }, 10), 0);
+    ASSERT_GT(PilotUntil(
+                  pilot, [&] { return PopupOver<MessagePopup>(play) != nullptr; }, 10),
+              0);
     EXPECT_EQ(PopupOver<GameResultPopup>(play), nullptr);
-    ASSERT_GT(PilotUntil(pilot, [] { return AtMainMenu(); }, 120), 0);
+    ASSERT_GT(PilotUntil(
+                  pilot, [] { return AtMainMenu(); }, 120),
+              0);
     EXPECT_EQ(HostCalls(102), 0);  // no store page: the pilot said no
 }
 
@@ -81,16 +89,19 @@ TEST_F(Pilot, SendsTheBallAtALoneBlockFromItsFirstReturn) {
         const float low = MetaInfo::GetInstance()->fieldSize.height / 2;
         int bounces = 0;  // off the paddle, once the pilot steers
         float lastVy = 0;
-        const int frames = PilotUntil(pilot, [&] {
-            if (const BallStatus* ball = Ball(play)) {
-                const b2Body* body = BodyOf(play->balls[0]);
-                const float vy = body->GetLinearVelocity().y;
-                if (ball->holdTime <= 0 && lastVy < 0 && vy > 0 && body->GetPosition().y * kPtm < low) ++bounces;
-                lastVy = vy;
-            }
-            const BlockStatus* block = BlockAt(play, cell.x, cell.y);
-            return !block || block->isDead;
-        }, 3000);
+        const int frames = PilotUntil(
+            pilot,
+            [&] {
+                if (const BallStatus* ball = Ball(play)) {
+                    const b2Body* body = BodyOf(play->balls[0]);
+                    const float vy = body->GetLinearVelocity().y;
+                    if (ball->holdTime <= 0 && lastVy < 0 && vy > 0 && body->GetPosition().y * kPtm < low) ++bounces;
+                    lastVy = vy;
+                }
+                const BlockStatus* block = BlockAt(play, cell.x, cell.y);
+                return !block || block->isDead;
+            },
+            3000);
         EXPECT_GT(frames, 0);
         EXPECT_LE(bounces, 1);
     }
@@ -107,12 +118,16 @@ TEST_F(Pilot, KeepsTheFingerOnTheFieldForABallComingDownByASideWall) {
     Autopilot pilot(play);
     const float low = MetaInfo::GetInstance()->fieldSize.height / 2;
     bool lost = false;
-    EXPECT_GT(PilotUntil(pilot, [&] {
-        lost = play->balls.empty() || play->playState != PlayState::Playing;
-        if (lost) return true;
-        const b2Body* ball = BodyOf(play->balls[0]);
-        return ball->GetLinearVelocity().y > 0 && ball->GetPosition().y * kPtm < low;
-    }, 120), 0);
+    EXPECT_GT(PilotUntil(
+                  pilot,
+                  [&] {
+                      lost = play->balls.empty() || play->playState != PlayState::Playing;
+                      if (lost) return true;
+                      const b2Body* ball = BodyOf(play->balls[0]);
+                      return ball->GetLinearVelocity().y > 0 && ball->GetPosition().y * kPtm < low;
+                  },
+                  120),
+              0);
     EXPECT_FALSE(lost);
 }
 
@@ -135,19 +150,22 @@ TEST_F(Pilot, MeetsEachReturnOfABallWithAnotherPartWhenNoPlanReachesABlock) {
     std::map<const engine::BodySprite*, float> lastVy;
     std::set<int> parts;  // the angles, in degrees, the paddle sent balls off at
     int met = 0;
-    PilotUntil(pilot, [&] {
-        for (engine::BodySprite* ball : play->balls) {
-            const b2Body* body = BodyOf(ball);
-            const b2Vec2 v = body->GetLinearVelocity();
-            float& before = lastVy[ball];
-            if (before < 0 && v.y > 0 && body->GetPosition().y * kPtm < low) {
-                parts.insert(static_cast<int>(std::lround(std::atan2(v.y, v.x) * 180 / std::numbers::pi)));
-                ++met;
+    PilotUntil(
+        pilot,
+        [&] {
+            for (engine::BodySprite* ball : play->balls) {
+                const b2Body* body = BodyOf(ball);
+                const b2Vec2 v = body->GetLinearVelocity();
+                float& before = lastVy[ball];
+                if (before < 0 && v.y > 0 && body->GetPosition().y * kPtm < low) {
+                    parts.insert(static_cast<int>(std::lround(std::atan2(v.y, v.x) * 180 / std::numbers::pi)));
+                    ++met;
+                }
+                before = v.y;
             }
-            before = v.y;
-        }
-        return met >= 12;
-    }, 6000);
+            return met >= 12;
+        },
+        6000);
     EXPECT_GE(met, 12);
     EXPECT_GE(parts.size(), 3u);
 }

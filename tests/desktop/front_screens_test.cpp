@@ -151,8 +151,7 @@ TEST_F(FrontScreens, EachSceneOfTheRoadShowsWhereItBelongs) {
     // The first arrival of the day brings the attendance card; its OK takes
     // input once today's stamp has landed.
     EveryDayEventPopup* card = nullptr;
-    for (int i = 0; i < 10 && !card; ++i, harness->step())
-        card = testsupport::FirstChildOf<EveryDayEventPopup>();
+    for (int i = 0; i < 10 && !card; ++i, harness->step()) card = testsupport::FirstChildOf<EveryDayEventPopup>();
     ASSERT_NE(card, nullptr);
     harness->advance(1.1);
     Draw("5-attendance");
@@ -174,9 +173,11 @@ TEST_F(FrontScreens, EachSceneOfTheRoadShowsWhereItBelongs) {
     harness->step();
     const std::vector<uint8_t> bare = Draw("8-main-menu-without-list");
     table->setVisible(true);
-    auto differs = [](Color4B a, Color4B b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; };
-    EXPECT_TRUE(differs(At(withList, stage1), At(bare, stage1)));  // the button at rest
-    EXPECT_TRUE(differs(At(cut, {106, 178 + 20}), At(bare, {106, 178 + 20})));  // above the edge
+    auto differs = [](Color4B a, Color4B b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+    };
+    EXPECT_TRUE(differs(At(withList, stage1), At(bare, stage1)));                // the button at rest
+    EXPECT_TRUE(differs(At(cut, {106, 178 + 20}), At(bare, {106, 178 + 20})));   // above the edge
     EXPECT_FALSE(differs(At(cut, {106, 178 - 12}), At(bare, {106, 178 - 12})));  // under it: nothing
 }
 
@@ -216,10 +217,10 @@ TEST_F(FrontScreens, TheTermsTextsSitInsideTheirFramesAndShowWholeLines) {
             for (float y = std::floor(slice.node.minY()) + 0.5f; y < slice.node.maxY(); ++y)
                 for (float x = std::floor(slice.node.minX()) + 0.5f; x < slice.node.maxX(); ++x) {
                     if (!area.containsPoint({x, y})) continue;
-                    const float u = slice.image.minX() + (x - slice.node.minX()) * slice.image.size.width /
-                                                              slice.node.size.width;
-                    const float v = slice.image.minY() + (y - slice.node.minY()) * slice.image.size.height /
-                                                              slice.node.size.height;
+                    const float u =
+                        slice.image.minX() + (x - slice.node.minX()) * slice.image.size.width / slice.node.size.width;
+                    const float v =
+                        slice.image.minY() + (y - slice.node.minY()) * slice.image.size.height / slice.node.size.height;
                     const int row = frame.height() - 1 - static_cast<int>(v);
                     off += !Near(framePixel(static_cast<int>(u), row), innerFill, 2);
                 }

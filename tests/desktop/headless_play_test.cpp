@@ -113,8 +113,8 @@ TEST_F(DesktopExecutable, AutoplayClearsStageOneAndPrintsWhatTheResultPaid) {
     ResultLine line;
     ASSERT_TRUE(ParseStageOne(first.out, line)) << first.out;
     EXPECT_GT(line.score, 0);
-    EXPECT_GE(line.gold, 10);     // a play pays at least 10
-    EXPECT_GT(line.frames, 60);   // the play's start takes about a second
+    EXPECT_GE(line.gold, 10);    // a play pays at least 10
+    EXPECT_GT(line.frames, 60);  // the play's start takes about a second
     EXPECT_LT(line.frames, 200000);
     // The record went to the folder given and holds the stars shown.
     const std::string record = ReadFile(dir / "writable" / "userInfo.json");
@@ -125,8 +125,7 @@ TEST_F(DesktopExecutable, AutoplayClearsStageOneAndPrintsWhatTheResultPaid) {
     const Outcome second = Start({"--headless", "--autoplay", "--stage", "1"});
     ASSERT_EQ(second.status, 0) << second.err;
     ASSERT_TRUE(ParseStageOne(second.out, line)) << second.out;
-    EXPECT_EQ(SavedNumber(ReadFile(dir / "writable" / "userInfo.json"), "\"gold\":([0-9]+)"),
-              goldBefore + line.gold);
+    EXPECT_EQ(SavedNumber(ReadFile(dir / "writable" / "userInfo.json"), "\"gold\":([0-9]+)"), goldBefore + line.gold);
 }
 
 TEST_F(DesktopExecutable, AutoplayClearsTheFirstBossStage) {
@@ -169,7 +168,8 @@ TEST_F(DesktopExecutable, AutoplayWithoutAModeGoesByTheMenusAndWithOneStartsTheP
         EXPECT_TRUE(ParseStageOne(run.out, line)) << run.out;
         EXPECT_EQ(Scenes(run.err), c.scenes);
     }
-    // The board leads back to the main menu. A returning player comes by the logo; a stage the list keeps locked ends the run.
+    // The board leads back to the main menu. A returning player comes by the logo; a stage the list keeps locked ends
+    // the run.
     const Outcome second = Start({"--headless", "--autoplay", "--stage", "2"});
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(Scenes(second.err), (Names{"IntroScene", "MainScene", "GameScene", "MainScene"}));
@@ -189,10 +189,8 @@ TEST_F(DesktopExecutable, AutoplaysOfTheModesReachTheirResultAndTheBoardLeadsHom
         const char* stage;
         const char* line;
     } cases[] = {
-        {"stage", "2", "result mode=0 stage=2 cleared=1 "},
-        {"goldstage", "16", "result mode=1 stage=16 "},
-        {"minigame", "0", "result mode=3 stage=0 "},
-        {"time", "0", "result mode=4 stage=0 cleared=1 "},
+        {"stage", "2", "result mode=0 stage=2 cleared=1 "}, {"goldstage", "16", "result mode=1 stage=16 "},
+        {"minigame", "0", "result mode=3 stage=0 "},        {"time", "0", "result mode=4 stage=0 cleared=1 "},
         {"multi", "5", "result mode=5 stage=5 "},
     };
     for (const Case& c : cases) {
@@ -361,9 +359,8 @@ TEST_F(DesktopExecutable, TheWindowRunsTheGameAndTheLastFrameCanBeSavedWithOrWit
 
     // Without a display: said so, run headless, the frame drawn offscreen at
     // the design size.
-    const Outcome offscreen =
-        Start({"--frames", "20", "--screenshot", (dir / "offscreen.png").string()},
-              "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
+    const Outcome offscreen = Start({"--frames", "20", "--screenshot", (dir / "offscreen.png").string()},
+                                    "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(offscreen.status, 0) << offscreen.err;
     EXPECT_NE(offscreen.err.find("no display to open a window on"), std::string::npos) << offscreen.err;
     EXPECT_EQ(PngSize(dir / "offscreen.png"), std::make_pair(720, 1280));
@@ -376,4 +373,3 @@ TEST_F(DesktopExecutable, TheWindowRunsTheGameAndTheLastFrameCanBeSavedWithOrWit
 }
 
 }  // namespace
-

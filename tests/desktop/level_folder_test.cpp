@@ -81,11 +81,11 @@ TEST_F(LevelFolder, AnEmptyFolderGetsTheRegularLevelFilesOfTheGeneratedSetOnly) 
     const fs::path generated = dir / "generated";
     WriteFile(generated / "N_00001", std::string("\x00\x00\x00\x00\x01\x02\x11\x27", 8));
     WriteFile(generated / "S_00001", std::string(20, '\x01'));
-    WriteFile(generated / "stage.csv", "header\n");                            // not a level file
-    WriteFile(generated / "N_1", "short");                                     // not a level file's name
+    WriteFile(generated / "stage.csv", "header\n");                              // not a level file
+    WriteFile(generated / "N_1", "short");                                       // not a level file's name
     WriteFile(generated / "S_00003", std::string(kMaxLevelFileBytes + 1, 'x'));  // larger than any level file
     WriteFile(dir / "outside", "secret");
-    fs::create_symlink(dir / "outside", generated / "N_00002");  // a link out of the folder
+    fs::create_symlink(dir / "outside", generated / "N_00002");     // a link out of the folder
     ASSERT_EQ(::mkfifo((generated / "S_00002").c_str(), 0600), 0);  // a pipe: never waited on
     fs::create_directories(generated / "B_00001");
 
@@ -127,8 +127,9 @@ TEST_F(LevelFolder, TheEditorStartsANewFolderAsTheGeneratedSetAndTheGameFindsIts
     const fs::path levels = dir / "new" / "levels";
     const fs::path generated = fs::path(PELLASTRA_ASSET_DIR) / "mapData";
     std::string output;
-    ASSERT_EQ(Run(PELLASTRA_EDITOR_EXECUTABLE, {"--headless", "--frames", "3", "--levels", levels.string(),
-                                                "--writable", (dir / "editor-writable").string()},
+    ASSERT_EQ(Run(PELLASTRA_EDITOR_EXECUTABLE,
+                  {"--headless", "--frames", "3", "--levels", levels.string(), "--writable",
+                   (dir / "editor-writable").string()},
                   output),
               0)
         << output;
@@ -142,8 +143,9 @@ TEST_F(LevelFolder, TheEditorStartsANewFolderAsTheGeneratedSetAndTheGameFindsIts
                              " level files in " + generated.string() + "\n";
     EXPECT_NE(output.find(line), std::string::npos) << output;
 
-    ASSERT_EQ(Run(PELLASTRA_EXECUTABLE, {"--headless", "--autoplay", "--frames", "20000", "--levels", levels.string(),
-                                         "--writable", (dir / "game-writable").string()},
+    ASSERT_EQ(Run(PELLASTRA_EXECUTABLE,
+                  {"--headless", "--autoplay", "--frames", "20000", "--levels", levels.string(), "--writable",
+                   (dir / "game-writable").string()},
                   output),
               0)
         << output;

@@ -17,7 +17,10 @@ ParsedOptions parse(std::vector<const char*> args) {
 TEST(DesktopOptions, GivenOptionsOverrideTheDefaults) {
     struct Case {
         std::vector<const char*> args;
-        bool headless; long frames; const char* assets; const char* writable;
+        bool headless;
+        long frames;
+        const char* assets;
+        const char* writable;
     };
     const Case cases[] = {
         {{}, false, -1, "/default/assets", "/default/writable/"},
@@ -46,7 +49,11 @@ TEST(DesktopOptions, GivenOptionsOverrideTheDefaults) {
 TEST(DesktopOptions, PlayOptionsChooseTheModeAndStage) {
     struct Case {
         std::vector<const char*> args;
-        bool play; int mode; int stage; bool autoplay; bool modeGiven;
+        bool play;
+        int mode;
+        int stage;
+        bool autoplay;
+        bool modeGiven;
     };
     const Case cases[] = {
         {{"--headless"}, false, 0, 1, false, false},
@@ -70,7 +77,10 @@ TEST(DesktopOptions, PlayOptionsChooseTheModeAndStage) {
 }
 
 TEST(DesktopOptions, BadArgumentsAreRefusedWithAReason) {
-    struct Case { std::vector<const char*> args; const char* error; };
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
     const Case cases[] = {
         {{"--window"}, "unknown option: --window"},
         {{"frames"}, "unknown option: frames"},
@@ -80,10 +90,12 @@ TEST(DesktopOptions, BadArgumentsAreRefusedWithAReason) {
         {{"--frames", "99999999999999999999"}, "--frames needs a whole number of frames, not \"99999999999999999999\""},
         {{"--assets="}, "--assets needs a folder"},
         {{"--headless=yes"}, "--headless takes no value"},
-        {{"--mode", "6"}, "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, multi), "
-                          "not \"6\""},
-        {{"--mode", "Stage"}, "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, "
-                              "multi), not \"Stage\""},
+        {{"--mode", "6"},
+         "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, multi), "
+         "not \"6\""},
+        {{"--mode", "Stage"},
+         "--mode needs a play mode (0 to 5, or stage, goldstage, infinity, minigame, time, "
+         "multi), not \"Stage\""},
         {{"--stage", "1.5"}, "--stage needs a whole stage number, not \"1.5\""},
         {{"--stage", "2147483648"}, "--stage needs a whole stage number, not \"2147483648\""},
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},

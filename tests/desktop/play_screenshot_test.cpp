@@ -2,8 +2,8 @@
 // every block shows at its cell and the paddle where its body is. Each is
 // checked by drawing the frame with and without it.
 
-#include <gtest/gtest.h>
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +60,9 @@ protected:
         return rgba;
     }
     // The pixel at a design point.
-    static engine::Color4B At(const std::vector<uint8_t>& rgba, engine::Vec2 p) { return testsupport::ShotPixel(rgba, p); }
+    static engine::Color4B At(const std::vector<uint8_t>& rgba, engine::Vec2 p) {
+        return testsupport::ShotPixel(rgba, p);
+    }
     // Where a body is, in design points.
     static engine::Vec2 BodyAt(engine::BodySprite* sprite) {
         const b2Vec2 metres = sprite->body()->GetPosition();

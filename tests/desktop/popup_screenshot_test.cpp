@@ -33,8 +33,8 @@
 #include "frontend/WaveNoticePopup.h"
 #include "gameplay/GameScene.h"
 #include "support/fresh_game.h"
-#include "support/screen_shot.h"
 #include "support/game_probes.h"
+#include "support/screen_shot.h"
 
 namespace {
 
@@ -67,9 +67,8 @@ protected:
         play = testsupport::FirstChildOf<GameScene>(scene);
         ASSERT_NE(play, nullptr);
         engine::Director::instance().replaceScene(scene, engine::Transition::fade(0.2f));
-        for (int i = 0; i < 600 && (play->playState != PlayState::Playing ||
-                                    engine::Director::instance().inTransition());
-             ++i)
+        for (int i = 0;
+             i < 600 && (play->playState != PlayState::Playing || engine::Director::instance().inTransition()); ++i)
             harness->step();
         ASSERT_EQ(play->playState, PlayState::Playing);
         bare = Draw();
@@ -114,7 +113,8 @@ protected:
             node->setVisible(true);
             // Every other screen pixel across its box (its centre alone when it has no size).
             int most = 0;
-            const int columns = std::max(1, static_cast<int>(size.width / 4)), rows = std::max(1, static_cast<int>(size.height / 4));
+            const int columns = std::max(1, static_cast<int>(size.width / 4)),
+                      rows = std::max(1, static_cast<int>(size.height / 4));
             for (int i = 0; i < columns; ++i) {
                 for (int j = 0; j < rows; ++j) {
                     const Vec2 local(size.width * (static_cast<float>(i) + 0.5f) / static_cast<float>(columns),
@@ -172,8 +172,8 @@ protected:
 
 TEST_F(PopupScreenshot, TheMessageBoxShowsItsPanelTextAndButtons) {
     play->OnPause();
-    auto* box = MessagePopup::CreateLayer(TextManager::GetInstance()->GetText(7), MessagePopupBtnType::YesNo, [] {},
-                                          [] {});
+    auto* box = MessagePopup::CreateLayer(
+        TextManager::GetInstance()->GetText(7), MessagePopupBtnType::YesNo, [] {}, [] {});
     play->getParent()->addChild(box, 1, 1);
     harness->stepFrames(2);
     const std::vector<uint8_t> shot = Draw();
@@ -217,8 +217,8 @@ TEST_F(PopupScreenshot, TheWaveNoticeShowsTheWaveAndItsRowOverTheUndimmedPlay) {
     harness->stepFrames(30);  // faded in
     const std::vector<uint8_t> shot = Draw();
     Keep(shot, "wave_notice");
-    std::vector<std::pair<const char*, engine::Node*>> nodes = {
-        {"window", notice->GetWaveLabel()->getParent()}, {"wave number", notice->GetWaveLabel()}};
+    std::vector<std::pair<const char*, engine::Node*>> nodes = {{"window", notice->GetWaveLabel()->getParent()},
+                                                                {"wave number", notice->GetWaveLabel()}};
     for (engine::Node* child : notice->GetRow()->getChildren())
         if (child->getContentSize().width > 20) nodes.push_back({"step", child});
     ExpectShown(nodes);
@@ -251,7 +251,8 @@ TEST_F(PopupScreenshot, TheResultBoardOfEachModeShowsItsElements) {
     std::vector<uint8_t> shot = Draw();
     Keep(shot, "result_stage");
     ASSERT_GT(play->resultStars, 0);
-    for (int i = 0; i < play->resultStars; ++i) ExpectShown({{"star", board->GetStarAnimation(i)}});  // held at their end
+    for (int i = 0; i < play->resultStars; ++i)
+        ExpectShown({{"star", board->GetStarAnimation(i)}});  // held at their end
     ExpectShown({{"stage", board->GetStageLabel()},
                  {"score box", board->GetSingleBox()},
                  {"gold box", board->GetGoldBox()},
@@ -270,27 +271,38 @@ TEST_F(PopupScreenshot, TheResultBoardOfEachModeShowsItsElements) {
         std::vector<int> data;
         std::function<std::vector<std::pair<const char*, engine::Node*>>(GameResultPopup*)> elements;
     } modes[] = {
-        {"result_goldstage", GameMode::GoldStage, {320},
+        {"result_goldstage",
+         GameMode::GoldStage,
+         {320},
          [](GameResultPopup* b) -> std::vector<std::pair<const char*, engine::Node*>> {
              return {{"title", b->GetTitleImage()}, {"gold", b->GetGoldGameLabel()}, {"next", b->GetNextButton()}};
          }},
-        {"result_infinity", GameMode::Infinity, {4, 10, 1000, 1200, 19},
+        {"result_infinity",
+         GameMode::Infinity,
+         {4, 10, 1000, 1200, 19},
          [](GameResultPopup* b) -> std::vector<std::pair<const char*, engine::Node*>> {
-             return {{"wave box", b->GetWaveBox()}, {"score box", b->GetScoreBox()}, {"leader", b->GetLeaderButton()},
+             return {{"wave box", b->GetWaveBox()},
+                     {"score box", b->GetScoreBox()},
+                     {"leader", b->GetLeaderButton()},
                      {"retry", b->GetRetryButtonB()}};
          }},
-        {"result_time", GameMode::Time, {5000, 6000, 94},
+        {"result_time",
+         GameMode::Time,
+         {5000, 6000, 94},
          [](GameResultPopup* b) -> std::vector<std::pair<const char*, engine::Node*>> {
              return {{"title", b->GetTitleImage()}, {"score box", b->GetScoreBox()}, {"gold box", b->GetGoldBox()}};
          }},
-        {"result_multi", GameMode::Multi, {1, 3, 54},
+        {"result_multi",
+         GameMode::Multi,
+         {1, 3, 54},
          [](GameResultPopup* b) -> std::vector<std::pair<const char*, engine::Node*>> {
              return {{"win", b->GetWinImage()}, {"wins", b->GetSingleBox()}, {"retry", b->GetRetryButtonB()}};
          }},
     };
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.name);
-        auto* other = GameResultPopup::CreateLayer(m.mode, m.data, [] {}, [] {}, [] {});
+        auto* other = GameResultPopup::CreateLayer(
+            m.mode, m.data, [] {}, [] {}, [] {});
         play->getParent()->addChild(other);
         harness->stepFrames(150);
         shot = Draw();

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +19,10 @@
 #include "engine/headless/harness.h"
 #include "engine/nodes/label.h"
 #include "engine/render/png_file.h"
-#include "engine/ui/radio_group.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition.h"
+#include "engine/ui/radio_group.h"
 #include "frontend/EveryDayEventPopup.h"
 #include "frontend/ExitGamePopup.h"
 #include "frontend/GameCenterPopup.h"
@@ -34,8 +34,8 @@
 #include "frontend/ShopBuyItemPopup.h"
 #include "frontend/ShopPopup.h"
 #include "support/fresh_game.h"
-#include "support/screen_shot.h"
 #include "support/loopback_http_server.h"
+#include "support/screen_shot.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ protected:
         testsupport::FreshGameState();
         fs::create_directories(dir / "writable");
         // A returning player who has had today's attendance.
-        std::ofstream(dir / "writable" / "userInfo.json") << R"({"saveCount":1,"gold":12345,"lastAccessEventTime":1700000000})";
+        std::ofstream(dir / "writable" / "userInfo.json")
+            << R"({"saveCount":1,"gold":12345,"lastAccessEventTime":1700000000})";
         MoreManager::closeInstance();
         engine::testing::HarnessOptions o;
         o.resourceRoot = PELLASTRA_ASSET_DIR;
@@ -181,7 +182,8 @@ TEST_F(PromoScreens, TheShopAndTheBuyBoxShowTheirBoards) {
     EXPECT_TRUE(Differs(At(items, pack0), At(cash, pack0))) << "the first bundle's button in its place";
     shop->removeFromParent();
 
-    ShopBuyItemPopup* box = ShopBuyItemPopup::CreateLayer(3, true, [] {}, [] {});
+    ShopBuyItemPopup* box = ShopBuyItemPopup::CreateLayer(
+        3, true, [] {}, [] {});
     engine::Director::instance().runningScene()->addChild(box);
     const Pixels boxed = Draw("buy-box");
     const engine::Size buySize = box->BuyButton()->getContentSize();
@@ -208,16 +210,14 @@ TEST_F(PromoScreens, TheCrossPromotionScreenShowsTheDownloadedArt) {
     for (int i = 0; i < 12; ++i) {
         put("icon" + std::to_string(i) + ".png", 160, 160, {static_cast<uint8_t>(20 * i), 0, 200, 255});
         apps += std::string(i ? "," : "") + R"({"AOS_PACKAGE":"com.other.app)" + std::to_string(i) +
-                R"(","AOS_ALLOW_CONTRY_CODE":"all","IMG_URL":"http://127.0.0.1/icon/icon)" + std::to_string(i) +
-                "\"}";
+                R"(","AOS_ALLOW_CONTRY_CODE":"all","IMG_URL":"http://127.0.0.1/icon/icon)" + std::to_string(i) + "\"}";
     }
     const std::string art = "http://127.0.0.1/art/";
-    server.route("/catalogue.json",
-                 testsupport::LoopbackHttpServer::Reply(
-                     R"({"RATE":100,"BG_IMG_URL_COL":")" + art + R"(bg_col","GOTIT_IMG_URL":")" + art +
-                     R"(gotit","ICONBACK_IMG_URL":")" + art + R"(iconback","MORE_IMG_URL":")" + art +
-                     R"(more","START_IMG_URL":")" + art + R"(start","X_IMG_URL":")" + art + R"(close","PACKAGE":[)" +
-                     apps + "]}"));
+    server.route("/catalogue.json", testsupport::LoopbackHttpServer::Reply(
+                                        R"({"RATE":100,"BG_IMG_URL_COL":")" + art + R"(bg_col","GOTIT_IMG_URL":")" +
+                                        art + R"(gotit","ICONBACK_IMG_URL":")" + art + R"(iconback","MORE_IMG_URL":")" +
+                                        art + R"(more","START_IMG_URL":")" + art + R"(start","X_IMG_URL":")" + art +
+                                        R"(close","PACKAGE":[)" + apps + "]}"));
     MoreManager::getInstance()->addInstalledPackage("com.other.app0");
     MoreManager::getInstance()->connect_cdn(TARV_OS_AOS, TARV_IMGTYPE_PNG, TARV_SCREEN_COL, "com.tarvelo.pellastra",
                                             "kr", server.url("/catalogue.json").c_str(), false);

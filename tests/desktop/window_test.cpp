@@ -2,8 +2,8 @@
 // reach the play the way a player's would, and closing the window ends the
 // run with status 0.
 
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cmath>

@@ -177,19 +177,21 @@ TEST_F(Batch, TheStageTableImportWritesAStageFilePerLine) {
     fs::remove(level("stage.csv"));
 
     // The second wave of this line starts past its 511th character.
-    const std::string longLine = "S_00010,1,2,3,B_00002,30,0,0,0,0,0,4" + std::string(500, ' ') +
-                                 ",N_00009,21,0,0,0,0,0,1";
-    put(level("stage.csv"), "stage,s1,s2,s3\r\n"
-                            "S_00007,100,200,300,N_00012,21,1,0,1,0,0,3\r\n"
-                            "S_,1,2,3,N_00001,21,0,0,0,0,0,1\r\n"
-                            "S_00008,5\r\n"
-                            "S_00009,1,2,3,X_00001,21,0,0,0,0,0,1\r\n"
-                            + longLine + "\r\n"
-                            "S_00011,1,2,3\r\n");
+    const std::string longLine =
+        "S_00010,1,2,3,B_00002,30,0,0,0,0,0,4" + std::string(500, ' ') + ",N_00009,21,0,0,0,0,0,1";
+    put(level("stage.csv"),
+        "stage,s1,s2,s3\r\n"
+        "S_00007,100,200,300,N_00012,21,1,0,1,0,0,3\r\n"
+        "S_,1,2,3,N_00001,21,0,0,0,0,0,1\r\n"
+        "S_00008,5\r\n"
+        "S_00009,1,2,3,X_00001,21,0,0,0,0,0,1\r\n" +
+            longLine +
+            "\r\n"
+            "S_00011,1,2,3\r\n");
     clickAt(kCsv);
     EXPECT_EQ(csvButton->title(), "END");
-    EXPECT_EQ(bytes(level("S_00007")), std::string("\x64\0\0\0\xC8\0\0\0\x2C\x01\0\0", 12) +
-                                           std::string("\x00\x0C\x00\x00\x00\x05\x03\x15", 8));
+    EXPECT_EQ(bytes(level("S_00007")),
+              std::string("\x64\0\0\0\xC8\0\0\0\x2C\x01\0\0", 12) + std::string("\x00\x0C\x00\x00\x00\x05\x03\x15", 8));
     EXPECT_FALSE(fs::exists(level("S_00000")));
     EXPECT_EQ(bytes(level("S_00008")), std::string("\x05\0\0\0\0\0\0\0\0\0\0\0", 12));
     EXPECT_EQ(bytes(level("S_00009")).size(), 12u);  // the wave of another type ends the waves

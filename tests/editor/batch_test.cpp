@@ -19,8 +19,15 @@ TEST(EditorText, NumbersAreReadAsAtoiReadsThem) {
         int value;
     };
     const Case cases[] = {
-        {"12", 12},         {"  7x", 7},      {"-5", -5},  {"+3", 3},           {"abc", 0},
-        {"", 0},            {"21\r", 21},     {"0012", 12}, {"99999999999", INT_MAX},
+        {"12", 12},
+        {"  7x", 7},
+        {"-5", -5},
+        {"+3", 3},
+        {"abc", 0},
+        {"", 0},
+        {"21\r", 21},
+        {"0012", 12},
+        {"99999999999", INT_MAX},
         {"-99999999999", INT_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(MapToolText::Atoi(c.text), c.value) << '"' << c.text << '"';
@@ -91,8 +98,11 @@ TEST(EditorStageTable, OddLinesReadSafely) {
         {"id of one character", "S,1,2,3", 0, {}, {}},
         {"empty id", ",1,2,3", 0, {}, {}},
         {"no thresholds", "S_00009", 9, {}, {}},
-        {"wave of another type ends the waves", "S_00003,1,2,3,N_00001,21,0,0,0,0,0,1,G_00005,21,0,0,0,0,0,1", 3,
-         {1}, {1}},
+        {"wave of another type ends the waves",
+         "S_00003,1,2,3,N_00001,21,0,0,0,0,0,1,G_00005,21,0,0,0,0,0,1",
+         3,
+         {1},
+         {1}},
         {"short map id ends the waves", "S_00003,1,2,3,N,21,0,0,0,0,0,1", 3, {}, {}},
         {"missing wave fields read as 0", "S_00004,1,2,3,B_00002,30", 4, {2}, {0}},
         {"five waves at most", sixWaves, 2, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},

@@ -19,14 +19,14 @@
 #include "engine/nodes/color_layer.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
-#include "engine/ui/check_box.h"
-#include "engine/ui/radio_button.h"
-#include "engine/ui/radio_group.h"
-#include "engine/ui/text_field.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/gl_view.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/check_box.h"
+#include "engine/ui/radio_button.h"
+#include "engine/ui/radio_group.h"
+#include "engine/ui/text_field.h"
 #include "engine/ui/text_input.h"
 
 namespace editortest {
@@ -87,7 +87,8 @@ protected:
                                  "erase.png", "enemy1.png", "enemy2.png", "enemy3.png", "enemy4.png", "enemy5.png"})
             add(name, 64, 64);
         for (const char* colour : {"blue", "green", "mint", "orange", "pink", "purple", "red", "yellow"})
-            for (int hp = 1; hp <= 4; ++hp) add("block_" + std::string(colour) + "_0" + std::to_string(hp) + ".webp", 80, 40);
+            for (int hp = 1; hp <= 4; ++hp)
+                add("block_" + std::string(colour) + "_0" + std::to_string(hp) + ".webp", 80, 40);
         for (const char* name : {"block_bomb.webp", "block_missle.webp", "block_invincibility.webp"}) add(name, 80, 40);
         add("block_gold.webp", 40, 40);
     }

@@ -5,8 +5,8 @@
 // "stage.png", "steps.png") into the test's temporary folder, which goes
 // with it; PELLASTRA_SHOTS=folder keeps them there for a look.
 
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -142,8 +142,8 @@ TEST_F(EditorWindow, EachTabDrawsItsOwnPanel) {
     const engine::Color3B block = At(map, {450, 35});  // the red block over cells (0, 0) and (1, 0)
     EXPECT_GT(block.r, block.g + 60);
     EXPECT_GT(block.r, block.b + 60);
-    EXPECT_FALSE(Near(At(map, {600, 200}), kBackground, 30));  // the bomb at (4, 4)
-    EXPECT_TRUE(Near(At(map, {541, 41}), kBackground));  // an empty cell
+    EXPECT_FALSE(Near(At(map, {600, 200}), kBackground, 30));       // the bomb at (4, 4)
+    EXPECT_TRUE(Near(At(map, {541, 41}), kBackground));             // an empty cell
     EXPECT_TRUE(LineAt(map, {700, 380}, engine::Color3B::WHITE));   // a grid line
     EXPECT_TRUE(LineAt(map, {1140, 500}, engine::Color3B::WHITE));  // the grid's right edge
     EXPECT_FALSE(LineAt(map, {1160, 500}, engine::Color3B::WHITE));
@@ -294,7 +294,7 @@ protected:
     static MapToolScene* Editor() {
         engine::Scene* scene = engine::Director::instance().runningScene();
         return scene && !scene->getChildren().empty() ? dynamic_cast<MapToolScene*>(scene->getChildren().back())
-                                                       : nullptr;
+                                                      : nullptr;
     }
 
     fs::path dir;
@@ -335,7 +335,7 @@ TEST_F(EditorInWindow, TypingClicksAndKeysReachTheEditor) {
             case 2:
                 toolAfterKeypad = editor->toolChoice->selectedIndex();
                 PushKey(SDLK_2);
-                PushKey(SDLK_w);  // normal blocks
+                PushKey(SDLK_w);       // normal blocks
                 PushClick({440, 40});  // a block at (0, 0)
                 break;
             case 3:

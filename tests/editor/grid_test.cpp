@@ -83,13 +83,22 @@ TEST(EditorGrid, DrawingToolsPlaceBlocksFromTheLeftOfTheirSelection) {
         {"pencil stroke", MapTool::Pencil, kBlue1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{0, 0}, {2, 0}}},
         {"pencil on the last column, two cells", MapTool::Pencil, kBlue1, {{17, 4}}, {}},
         {"pencil on the last column, gold", MapTool::Pencil, BlockValue::Gold, {{17, 4}}, {{17, 4}}},
-        {"pencil leaving the grid", MapTool::Pencil, BlockValue::Gold, {{16, 0}, {17, 0}, {18, 0}, {19, 0}},
+        {"pencil leaving the grid",
+         MapTool::Pencil,
+         BlockValue::Gold,
+         {{16, 0}, {17, 0}, {18, 0}, {19, 0}},
          {{16, 0}, {17, 0}}},
-        {"square", MapTool::Square, kBlue1, {{0, 0}, {2, 1}, {4, 1}},
-         {{0, 0}, {0, 1}, {2, 0}, {2, 1}, {4, 0}, {4, 1}}},
-        {"square dragged back", MapTool::Square, BlockValue::Gold, {{3, 3}, {1, 2}}, {{1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 2}, {3, 3}}},
+        {"square", MapTool::Square, kBlue1, {{0, 0}, {2, 1}, {4, 1}}, {{0, 0}, {0, 1}, {2, 0}, {2, 1}, {4, 0}, {4, 1}}},
+        {"square dragged back",
+         MapTool::Square,
+         BlockValue::Gold,
+         {{3, 3}, {1, 2}},
+         {{1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 2}, {3, 3}}},
         {"line", MapTool::Line, kBlue1, {{0, 0}, {3, 0}, {7, 0}}, {{0, 0}, {2, 0}, {4, 0}, {6, 0}}},
-        {"diagonal line reaches its end", MapTool::Line, BlockValue::Gold, {{0, 0}, {3, 3}},
+        {"diagonal line reaches its end",
+         MapTool::Line,
+         BlockValue::Gold,
+         {{0, 0}, {3, 3}},
          {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         {"eyedropper draws nothing", MapTool::Spuit, kBlue1, {{0, 0}, {4, 0}}, {}},
         {"area draws nothing", MapTool::Area, kBlue1, {{0, 0}, {4, 0}}, {}},
@@ -115,7 +124,8 @@ Cells ReferenceLine(int n, std::pair<int, int> from, std::pair<int, int> to) {
     const long double samples = 2.0L * n;
     for (int i = 0; i < 2 * n; ++i) {
         const long double x = (from.first * samples + (to.first - from.first) * static_cast<long double>(i)) / samples;
-        const long double y = (from.second * samples + (to.second - from.second) * static_cast<long double>(i)) / samples;
+        const long double y =
+            (from.second * samples + (to.second - from.second) * static_cast<long double>(i)) / samples;
         const int cx = static_cast<int>(std::round(x)), cy = static_cast<int>(std::round(y));
         if (cx >= 0 && cx < n && cy >= 0 && cy < n) out.emplace_back(cx, cy);
     }
@@ -138,11 +148,49 @@ TEST(EditorGrid, ALineTakesTheCellNearestEachSampleWithExactHalvesAwayFromZero) 
     };
     const Case cases[] = {
         // Sample 26 of 44 lies at (5.318..., 6.5): row 7, not 6.
-        {1, {0, 0}, {9, 11}, {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 5},
-                              {5, 6}, {5, 7}, {6, 7}, {6, 8}, {7, 8}, {7, 9}, {8, 9}, {8, 10}, {9, 11}}},
+        {1,
+         {0, 0},
+         {9, 11},
+         {{0, 0},
+          {0, 1},
+          {1, 1},
+          {1, 2},
+          {2, 2},
+          {2, 3},
+          {3, 3},
+          {3, 4},
+          {4, 5},
+          {5, 6},
+          {5, 7},
+          {6, 7},
+          {6, 8},
+          {7, 8},
+          {7, 9},
+          {8, 9},
+          {8, 10},
+          {9, 11}}},
         // The same line drawn back: (3.681..., 4.5) takes row 5.
-        {1, {9, 11}, {0, 0}, {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 5},
-                              {5, 6}, {5, 7}, {6, 7}, {6, 8}, {7, 8}, {7, 9}, {8, 9}, {8, 10}, {9, 11}}},
+        {1,
+         {9, 11},
+         {0, 0},
+         {{0, 0},
+          {0, 1},
+          {1, 1},
+          {1, 2},
+          {2, 2},
+          {2, 3},
+          {3, 3},
+          {3, 4},
+          {4, 5},
+          {5, 6},
+          {5, 7},
+          {6, 7},
+          {6, 8},
+          {7, 8},
+          {7, 9},
+          {8, 9},
+          {8, 10},
+          {9, 11}}},
         // Leaving the grid on the left: -0.5 goes to column -1, outside.
         {0, {2, 1}, {-1, 0}, {{0, 0}, {1, 1}, {2, 1}}},
     };
@@ -151,8 +199,8 @@ TEST(EditorGrid, ALineTakesTheCellNearestEachSampleWithExactHalvesAwayFromZero) 
         grid.SetSize(c.sizeIndex);
         grid.dragStart = cell(c.from.first, c.from.second);
         grid.indexToiArea_Line(cell(c.to.first, c.to.second));
-        EXPECT_EQ(Selection(grid), c.cells) << c.from.first << "," << c.from.second << " to " << c.to.first << ","
-                                            << c.to.second;
+        EXPECT_EQ(Selection(grid), c.cells)
+            << c.from.first << "," << c.from.second << " to " << c.to.first << "," << c.to.second;
     }
 }
 
@@ -178,7 +226,7 @@ TEST(EditorGrid, PendingBlocksShowTheDragUntilItEnds) {
     grid.use(kBlue1);
     grid.TouchBegan(cell(1, 1), MapTool::Square);
     grid.TouchMoved(cell(4, 1), MapTool::Square);
-    EXPECT_EQ(grid.iBlock.size(), 4u);  // two blocks of two cells
+    EXPECT_EQ(grid.iBlock.size(), 4u);   // two blocks of two cells
     EXPECT_EQ(grid.origins(), Cells{});  // the grid changes only at the end
     grid.TouchMoved(cell(2, 1), MapTool::Square);
     EXPECT_EQ(grid.iBlock.size(), 2u);  // recomputed, not added to
@@ -289,7 +337,7 @@ TEST(EditorGrid, TheEyedropperPicksTheChoicesOfACell) {
         SpuitPick pick;
     };
     const Case cases[] = {
-        {0, 0, {1, 3, 5, -1}},  {1, 0, {1, 3, 5, -1}}, {0, 1, {2, -1, -1, 0}}, {0, 2, {2, -1, -1, 3}},
+        {0, 0, {1, 3, 5, -1}},  {1, 0, {1, 3, 5, -1}},   {0, 1, {2, -1, -1, 0}}, {0, 2, {2, -1, -1, 3}},
         {0, 3, {2, -1, -1, 2}}, {9, 9, {0, -1, -1, -1}}, {5, 5, {1, 4, -1, -1}},
     };
     for (const Case& c : cases) {
@@ -341,8 +389,8 @@ TEST(EditorGrid, TransformChangesOnlyMatchingNormalBlocksAndUndoesExactly) {
 TEST(EditorGrid, RowShiftsDropTheRowPushedOutAndUndoBringsItBack) {
     Grid grid;
     grid.gridSize = 26;
-    grid.put(kBlue1, 0, 17);  // the top row at 18
-    grid.put(kGreen2, 4, 0);  // the bottom row
+    grid.put(kBlue1, 0, 17);   // the top row at 18
+    grid.put(kGreen2, 4, 0);   // the bottom row
     grid.put(kBlue1, 20, 20);  // hidden at 18, and not yet in the snapshot
     grid.gridSize = 18;
     grid.BlockVerticalMove(true);
@@ -414,10 +462,10 @@ TEST(EditorGrid, MapRecordsLoadThroughACommitAndSaveColumnByColumn) {
     };
     add(3, 0, kGreen2);
     add(2, 5, BlockValue::Gold);
-    add(25, 1, kBlue1);      // its second cell falls outside the array
-    add(26, 0, kBlue1);      // outside the array: dropped
-    add(-1, 4, kBlue1);      // dropped
-    add(4, 30, kBlue1);      // dropped
+    add(25, 1, kBlue1);  // its second cell falls outside the array
+    add(26, 0, kBlue1);  // outside the array: dropped
+    add(-1, 4, kBlue1);  // dropped
+    add(4, 30, kBlue1);  // dropped
     add(0, 25, BlockValue::Bomb);
     Grid grid;
     grid.put(kBlue1, 8, 8);

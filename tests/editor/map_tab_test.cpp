@@ -369,7 +369,7 @@ TEST_F(MapTab, LoadingKeepsWhatTheEditorCannotHold) {
     EXPECT_EQ(editor->map.At(25, 25).value, 10101);  // its second cell lies outside: dropped
     EXPECT_EQ(editor->map.At(0, 0).value, 0);
     auto blocks = drawn(5);
-    ASSERT_EQ(blocks.size(), 1u);  // the block at (25, 25) does not fit
+    ASSERT_EQ(blocks.size(), 1u);            // the block at (25, 25) does not fit
     EXPECT_EQ(blocks[0]->frame(), nullptr);  // colour 9: an empty cell
     EXPECT_EQ(editor->countLabels[1]->getString(), "1");
 }

@@ -77,9 +77,9 @@ TEST_F(Shell, NumberStepsAndKeysChangeTheNumberOfTheTabShown) {
         EXPECT_EQ(editor->mapNumber, c.result) << c.start << " step " << c.step;
     }
     editor->mapNumber = 30;
-    const std::pair<KeyCode, int> keys[] = {{KeyCode::LEFT_ARROW, 29},  {KeyCode::RIGHT_ARROW, 30},
-                                            {KeyCode::DOWN_ARROW, 20},  {KeyCode::UP_ARROW, 30},
-                                            {KeyCode::PAGE_UP, 130},    {KeyCode::PAGE_DOWN, 30}};
+    const std::pair<KeyCode, int> keys[] = {{KeyCode::LEFT_ARROW, 29}, {KeyCode::RIGHT_ARROW, 30},
+                                            {KeyCode::DOWN_ARROW, 20}, {KeyCode::UP_ARROW, 30},
+                                            {KeyCode::PAGE_UP, 130},   {KeyCode::PAGE_DOWN, 30}};
     for (auto [code, number] : keys) {
         key(code);
         EXPECT_EQ(editor->mapNumber, number);
@@ -162,7 +162,7 @@ TEST_F(Shell, LeftCtrlHeldWithZUndoes) {
 }
 
 TEST_F(Shell, TopRowDigitsPickToolsAndLettersPickBlockKinds) {
-    const std::pair<KeyCode, int> tools[] = {{KeyCode::DIGIT_3, 2}, {KeyCode::KP_1, 2}, {KeyCode::DIGIT_5, 4},
+    const std::pair<KeyCode, int> tools[] = {{KeyCode::DIGIT_3, 2}, {KeyCode::KP_1, 2},    {KeyCode::DIGIT_5, 4},
                                              {KeyCode::KP_2, 4},    {KeyCode::DIGIT_6, 4}, {KeyCode::DIGIT_1, 0},
                                              {KeyCode::DIGIT_2, 1}, {KeyCode::DIGIT_4, 3}};
     for (auto [code, tool] : tools) {

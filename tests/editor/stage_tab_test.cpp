@@ -230,7 +230,7 @@ TEST_F(StageTab, AWaveOfAGoldMapNamesPreviewsAndOpensThatMap) {
     EXPECT_EQ(editor->waveMapBoxes[1]->getText(), "G_00016");
     EXPECT_EQ(editor->waveMapBoxes[1]->getColor(), engine::Color3B::WHITE);
     EXPECT_EQ(editor->wavePreviews[1]->getChildrenCount(), 2u);  // the lines and the gold block
-    clickAt(kSave);  // the wave keeps its type
+    clickAt(kSave);                                              // the wave keeps its type
     EXPECT_EQ(bytes(level("S_00001")).substr(20, 1), std::string("\x02", 1));
     clickAt(rowPreview(1));
     EXPECT_TRUE(editor->mapPanel->isVisible());

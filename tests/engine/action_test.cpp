@@ -34,11 +34,17 @@ TEST_F(Actions, ChainsAddUpExactlyAtSixtyFramesASecond) {
         {"thirds of a frame pair", [] { return Repeat::create(Delay::create(1.f / 30), 30); }, 60},
         {"spawn takes the longest", [] { return Spawn::create(Delay::create(0.5f), Delay::create(1.f)); }, 60},
         {"eased delay", [] { return EaseInOut::create(Delay::create(1.f), 3.f); }, 60},
-        {"nested", [] {
+        {"nested",
+         [] {
              return Sequence::create(Repeat::create(Sequence::create(Delay::create(0.125f), Delay::create(0.125f)), 2),
                                      Delay::create(0.5f));
-         }, 60},
-        {"move", [] { return MoveBy::create(0.5f, {1, 1}); }, 30},
+         },
+         60},
+        {"move",
+         [] {
+             return MoveBy::create(0.5f, {1, 1});
+         },
+         30},
     };
     for (const Case& c : cases) {
         Node* n = add();
@@ -57,9 +63,8 @@ TEST_F(Actions, StepsEverySecondFrameAndEndsAfterOneSecond) {
     int finished = 0;
     const uint64_t start = frame();
     n->runAction(Sequence::create(
-        Repeat::create(Sequence::create(Delay::create(1.f / 30), Call::create([&] {
-                                            steps.push_back(static_cast<int>(frame() - start));
-                                        })),
+        Repeat::create(Sequence::create(Delay::create(1.f / 30),
+                                        Call::create([&] { steps.push_back(static_cast<int>(frame() - start)); })),
                        30),
         Call::create([&] { finished = static_cast<int>(frame() - start); })));
     h.stepFrames(62);
@@ -144,7 +149,9 @@ TEST_F(Actions, ARunActionIsFirstSteppedAtTheNextActionStep) {
 
 TEST_F(Actions, ZeroDurationElementsRunInOrderWithinOneStep) {
     Node* n = add();
-    auto mark = [this](std::string s) { return Call::create([this, s] { trace.push_back(s + std::to_string(frame())); }); };
+    auto mark = [this](std::string s) {
+        return Call::create([this, s] { trace.push_back(s + std::to_string(frame())); });
+    };
     const uint64_t f = frame() + 1;
     const std::string s = std::to_string(f);
     n->runAction(Sequence::create(mark("a"), mark("b"), Delay::create(0), Spawn::create(mark("c"), mark("d")),
@@ -152,8 +159,8 @@ TEST_F(Actions, ZeroDurationElementsRunInOrderWithinOneStep) {
     n->runAction(RepeatForever::create(mark("r")));
     h.stepFrames(2);
     const std::string t = std::to_string(f + 1);
-    EXPECT_EQ(trace, (std::vector<std::string>{"a" + s, "b" + s, "c" + s, "d" + s, "e" + s, "e" + s, "f" + s,
-                                               "r" + s, "r" + t}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"a" + s, "b" + s, "c" + s, "d" + s, "e" + s, "e" + s, "f" + s, "r" + s,
+                                               "r" + t}));
 }
 
 TEST_F(Actions, IntervalActionsReadTheStartWhenTheyStartAndLandExactly) {
@@ -165,18 +172,35 @@ TEST_F(Actions, IntervalActionsReadTheStartWhenTheyStartAndLandExactly) {
         float end;
     };
     const Case cases[] = {
-        {"move to", [] { return MoveTo::create(1, {110, 0}); }, [](Node* n) { return n->getPositionX(); }, 60, 110},
-        {"move by", [] { return MoveBy::create(1, {0, -30}); }, [](Node* n) { return n->getPositionY(); }, 5, -10},
+        {"move to",
+         [] {
+             return MoveTo::create(1, {110, 0});
+         },
+         [](Node* n) { return n->getPositionX(); }, 60, 110},
+        {"move by",
+         [] {
+             return MoveBy::create(1, {0, -30});
+         },
+         [](Node* n) { return n->getPositionY(); }, 5, -10},
         {"scale to", [] { return ScaleTo::create(1, 3, 0.5f); }, [](Node* n) { return n->getScaleX(); }, 2, 3},
         {"rotate by", [] { return RotateBy::create(1, 90); }, [](Node* n) { return n->getRotation(); }, 55, 100},
         {"fade out", [] { return FadeOut::create(1); }, [](Node* n) { return float(n->getOpacity()); }, 64, 0},
         {"fade in", [] { return FadeIn::create(1); }, [](Node* n) { return float(n->getOpacity()); }, 192, 255},
         {"tint", [] { return TintTo::create(1, 0, 255, 0); }, [](Node* n) { return float(n->getColor().r); }, 50, 0},
-        {"ease in", [] { return EaseIn::create(MoveBy::create(1, {100, 0}), 2); },
+        {"ease in",
+         [] {
+             return EaseIn::create(MoveBy::create(1, {100, 0}), 2);
+         },
          [](Node* n) { return n->getPositionX(); }, 35, 110},
-        {"ease out", [] { return EaseOut::create(MoveBy::create(1, {100, 0}), 2); },
+        {"ease out",
+         [] {
+             return EaseOut::create(MoveBy::create(1, {100, 0}), 2);
+         },
          [](Node* n) { return n->getPositionX(); }, 10 + 100 * std::sqrt(0.5f), 110},
-        {"ease in-out", [] { return EaseInOut::create(MoveBy::create(1, {100, 0}), 2); },
+        {"ease in-out",
+         [] {
+             return EaseInOut::create(MoveBy::create(1, {100, 0}), 2);
+         },
          [](Node* n) { return n->getPositionX(); }, 60, 110},
     };
     for (const Case& c : cases) {
@@ -208,15 +232,19 @@ TEST_F(Actions, MovesByAddUpWithEachOtherAndWithOutsideChanges) {
 }
 
 TEST_F(Actions, EaseCurvesBendTheInnerTime) {
-    struct Case { const char* name; std::function<Action*(Action*)> ease; int frames; float expected; };
+    struct Case {
+        const char* name;
+        std::function<Action*(Action*)> ease;
+        int frames;
+        float expected;
+    };
     const Case cases[] = {
         {"in, a quarter", [](Action* a) { return EaseIn::create(a, 2); }, 15, 6.25f},
         {"out, a quarter", [](Action* a) { return EaseOut::create(a, 2); }, 15, 50.f},
         {"in-out, a quarter", [](Action* a) { return EaseInOut::create(a, 2); }, 15, 12.5f},
         {"in-out, three quarters", [](Action* a) { return EaseInOut::create(a, 2); }, 45, 87.5f},
-        {"in-out over a chain", [](Action* a) {
-             return EaseInOut::create(Sequence::create(a, Delay::create(0)), 2);
-         }, 45, 87.5f},
+        {"in-out over a chain", [](Action* a) { return EaseInOut::create(Sequence::create(a, Delay::create(0)), 2); },
+         45, 87.5f},
     };
     for (const Case& c : cases) {
         Node* n = add();
@@ -227,26 +255,36 @@ TEST_F(Actions, EaseCurvesBendTheInnerTime) {
 }
 
 TEST_F(Actions, ANodeRemovedInItsOwnCallbackRunsNoLaterSteps) {
-    struct Case { const char* name; std::function<Action*(Node*, int*)> make; bool removesNode; };
+    struct Case {
+        const char* name;
+        std::function<Action*(Node*, int*)> make;
+        bool removesNode;
+    };
     const Case cases[] = {
-        {"remove-self", [](Node*, int* later) {
-             return Sequence::create(RemoveSelf::create(), Call::create([later] { ++*later; }));
-         }, true},
-        {"callback removes with cleanup", [](Node* n, int* later) {
-             return Sequence::create(Call::create([n] { n->removeFromParent(); }),
-                                     Call::create([later] { ++*later; }), Delay::create(1));
-         }, true},
-        {"callback stops all", [](Node* n, int* later) {
+        {"remove-self",
+         [](Node*, int* later) { return Sequence::create(RemoveSelf::create(), Call::create([later] { ++*later; })); },
+         true},
+        {"callback removes with cleanup",
+         [](Node* n, int* later) {
+             return Sequence::create(Call::create([n] { n->removeFromParent(); }), Call::create([later] { ++*later; }),
+                                     Delay::create(1));
+         },
+         true},
+        {"callback stops all",
+         [](Node* n, int* later) {
              return Sequence::create(Delay::create(0.1f), Call::create([n] { n->stopAllActions(); }),
                                      Call::create([later] { ++*later; }));
-         }, false},
-        {"stopped by tag inside a repeat", [](Node* n, int* later) {
-             Action* a = Repeat::create(Sequence::create(Call::create([n] { n->stopActionByTag(5); }),
-                                                         Call::create([later] { ++*later; })),
-                                        3);
+         },
+         false},
+        {"stopped by tag inside a repeat",
+         [](Node* n, int* later) {
+             Action* a = Repeat::create(
+                 Sequence::create(Call::create([n] { n->stopActionByTag(5); }), Call::create([later] { ++*later; })),
+                 3);
              a->setTag(5);
              return a;
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         int later = 0, childRan = 0;
@@ -269,8 +307,8 @@ TEST_F(Actions, StopsActAtOnceEvenForTargetsLaterInTheStep) {
     Action* tagged = Sequence::create(Delay::create(0), Call::create([&] { ++aSecond; }));
     tagged->setTag(9);
     a->runAction(Call::create([&] {
-        b->stopAllActions();   // b steps after a in this step
-        a->stopActionByTag(9); // later in a's own list
+        b->stopAllActions();    // b steps after a in this step
+        a->stopActionByTag(9);  // later in a's own list
     }));
     a->runAction(tagged);
     b->runAction(Call::create([&] { ++bRan; }));
@@ -286,7 +324,8 @@ TEST_F(Actions, AnActionRunAgainStepsOnceAFrameFromItsStart) {
         std::function<void(Node*, Action*)> restart;  // null: the node's own callback runs it again
     };
     const Case cases[] = {
-        {"stopped and run again", 5, [](Node* n, Action* a) {
+        {"stopped and run again", 5,
+         [](Node* n, Action* a) {
              n->stopAction(a);
              n->runAction(a);
          }},
@@ -298,7 +337,8 @@ TEST_F(Actions, AnActionRunAgainStepsOnceAFrameFromItsStart) {
         RefPtr<Action> move(MoveBy::create(0.25f, {15, 0}));    // a pixel a frame
         n->runAction(move.get());
         if (!c.restart)
-            n->runAction(Sequence::create(Delay::create(0.25f), Call::create([n, a = move.get()] { n->runAction(a); })));
+            n->runAction(
+                Sequence::create(Delay::create(0.25f), Call::create([n, a = move.get()] { n->runAction(a); })));
         h.stepFrames(c.framesBefore);
         if (c.restart) c.restart(n, move.get());
         const float x0 = n->getPositionX();
@@ -536,7 +576,10 @@ TEST_F(Actions, AnimateShowsFrameKDuringItsSlotAndMayRestoreTheOriginal) {
     std::vector<RefPtr<Ref>> frames;
     for (int i = 0; i < 3; ++i) frames.emplace_back(Node::create());
     RefPtr<Ref> original(Node::create());
-    struct Case { bool restore; Ref* last; };
+    struct Case {
+        bool restore;
+        Ref* last;
+    };
     for (const Case& c : {Case{false, frames[2].get()}, Case{true, original.get()}}) {
         FrameShower* s = FrameShower::create();
         s->shown = original.get();

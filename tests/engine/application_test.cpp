@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "engine/headless/harness.h"
+#include "engine/headless/headless_loop.h"
+#include "engine/platform/file_utils.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_listener.h"
-#include "engine/platform/file_utils.h"
 #include "engine/scene/gl_view.h"
-#include "engine/headless/harness.h"
-#include "engine/headless/headless_loop.h"
 #include "engine/scene/layer.h"
 
 namespace engine {
@@ -97,7 +97,11 @@ TEST(Application, BackgroundStopsFramesAndForegroundRestartsThem) {
 }
 
 TEST(Application, ExactFitStretchesTheDesignAreaAndMapsTouchesBack) {
-    struct Case { Size frame; Vec2 framePoint; Vec2 designPoint; };
+    struct Case {
+        Size frame;
+        Vec2 framePoint;
+        Vec2 designPoint;
+    };
     const Case cases[] = {
         {{720, 1280}, {360, 1280}, {360, 0}},
         {{1080, 1920}, {540, 960}, {360, 640}},

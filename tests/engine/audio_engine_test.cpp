@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/wav.h"
 #include "engine/base/clock.h"
-#include "engine/platform/file_utils.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/headless_loop.h"
 #include "engine/headless/recording_audio_backend.h"
 #include "engine/headless/silent_audio_backend.h"
-#include "engine/audio/wav.h"
+#include "engine/platform/file_utils.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "media_fixtures.h"
@@ -61,7 +61,9 @@ TEST(Wav, RefusesAnythingButPcm) {
         {"riff header only", good.substr(0, 12)},
         {"cut inside fmt", good.substr(0, 30)},
         {"no data chunk", good.substr(0, 36)},
-        {"not wave", "RIFF\x04\x00\x00\x00" "AVI "},
+        {"not wave",
+         "RIFF\x04\x00\x00\x00"
+         "AVI "},
         {"float samples", wavBytes({1, 8000, 32, 10, 3})},
         {"extensible float", wavBytes({1, 8000, 32, 10, 0xFFFE, 3})},
         {"12-bit", wavBytes({1, 8000, 12, 10})},
@@ -75,7 +77,7 @@ class Audio : public ::testing::Test {
 protected:
     void SetUp() override {
         FileUtils::setResourceRoot(root.str());
-        writeFile(root.path() / "audio/wav/eff/snd05.wav", wavBytes({1, 8000, 16, 4000}));  // 0.5 s
+        writeFile(root.path() / "audio/wav/eff/snd05.wav", wavBytes({1, 8000, 16, 4000}));   // 0.5 s
         writeFile(root.path() / "audio/wav/bgm/snd01.wav", wavBytes({2, 8000, 16, 16000}));  // 2 s
         Clock::setSource(&clock);
         AudioEngine::setBackend(&backend);
@@ -124,14 +126,15 @@ TEST_F(Audio, VolumesAreClampedAndUnknownIdsAreIgnored) {
     struct Case {
         float given, kept;
     };
-    const Case cases[] = {{0.25f, 0.25f}, {1.5f, 1.f}, {-0.5f, 0.f}, {0.f, 0.f}, {1.f, 1.f},
-                          {std::numeric_limits<float>::quiet_NaN(), 0.f}};
+    const Case cases[] = {{0.25f, 0.25f}, {1.5f, 1.f}, {-0.5f, 0.f},
+                          {0.f, 0.f},     {1.f, 1.f},  {std::numeric_limits<float>::quiet_NaN(), 0.f}};
     for (const Case& c : cases) {
         int id = AudioEngine::play("audio/wav/eff/snd05.wav", false, c.given);
         EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), c.kept) << c.given;
         EXPECT_FLOAT_EQ(backend.calls().back().volume, c.kept) << c.given;
         AudioEngine::setVolume(id, 1.f + c.given);
-        EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), std::isnan(c.given) ? 0.f : std::min(1.f, std::max(0.f, 1.f + c.given)));
+        EXPECT_FLOAT_EQ(AudioEngine::getVolume(id),
+                        std::isnan(c.given) ? 0.f : std::min(1.f, std::max(0.f, 1.f + c.given)));
     }
     backend.clearCalls();
     for (int unknown : {-1, 0, 99999}) {
@@ -145,7 +148,7 @@ TEST_F(Audio, VolumesAreClampedAndUnknownIdsAreIgnored) {
 }
 
 TEST_F(Audio, ASoundIsKnownUntilItsEndIsNoticedOrItIsStopped) {
-    int effect = AudioEngine::play("audio/wav/eff/snd05.wav");   // 0.5 s
+    int effect = AudioEngine::play("audio/wav/eff/snd05.wav");  // 0.5 s
     int music = AudioEngine::play("audio/wav/bgm/snd01.wav", true);
     int stopped = AudioEngine::play("audio/wav/bgm/snd01.wav");
     AudioEngine::stop(stopped);
@@ -271,7 +274,13 @@ TEST(AudioAcrossRuns, WhatComesAfterAHarnessInheritsNoSound) {
             };
             if (loop) {
                 QuietApp app;
-                EXPECT_EQ(runHeadless(app, 1, [&](long) { look(); return true; }), 0) << what;
+                EXPECT_EQ(runHeadless(app, 1,
+                                      [&](long) {
+                                          look();
+                                          return true;
+                                      }),
+                          0)
+                    << what;
             } else {
                 testing::Harness second;
                 second.step();

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/file_utils.h"
-#include "engine/platform/regular_file.h"
 #include "engine/base/random.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/base/release_pool.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/regular_file.h"
 #include "support/fifo_watch.h"
 #include "support/file_size_limit.h"
 
@@ -88,7 +88,10 @@ struct Script : RandomSource {
 };
 
 TEST(Random, IntegerMappingCoversBothEnds) {
-    struct Case { uint32_t raw; int lo, hi, expected; };
+    struct Case {
+        uint32_t raw;
+        int lo, hi, expected;
+    };
     const Case cases[] = {
         {0u, 1, 566, 1},
         {0xFFFFFFFFu, 1, 566, 566},
@@ -138,9 +141,9 @@ TEST(Random, TwisterDrawsTheStandardSequence) {
 class Files : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("pellastra-files-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("pellastra-files-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         FileUtils::setResourceRoot(dir.string());
     }
@@ -178,15 +181,9 @@ TEST_F(Files, OnlyRegularFilesAreReadOrCountAsThere) {
         Status status;
         std::string bytes;
     } cases[] = {
-        {"file", Status::Open, "bytes"},
-        {"empty", Status::Open, ""},
-        {"link", Status::Open, "bytes"},
-        {"absent", Status::Absent, ""},
-        {"absent/below", Status::Absent, ""},
-        {"file/below", Status::Absent, ""},
-        {"dangling", Status::Absent, ""},
-        {"folder", Status::NotRegular, ""},
-        {"fifo", Status::NotRegular, ""},
+        {"file", Status::Open, "bytes"},  {"empty", Status::Open, ""},          {"link", Status::Open, "bytes"},
+        {"absent", Status::Absent, ""},   {"absent/below", Status::Absent, ""}, {"file/below", Status::Absent, ""},
+        {"dangling", Status::Absent, ""}, {"folder", Status::NotRegular, ""},   {"fifo", Status::NotRegular, ""},
         {"loop", Status::Unopenable, ""},
     };
     for (const auto& c : cases) {
@@ -236,8 +233,7 @@ TEST_F(Files, SettingTheWritableFolderRemovesTheTemporariesOfKilledWrites) {
 
 TEST_F(Files, FailedWriteKeepsThePreviousFile) {
     ASSERT_TRUE(FileUtils::writeString("f", "old"));
-    bool written =
-        testsupport::withFileSizeLimit(8, [] { return FileUtils::writeString("f", std::string(100, 'n')); });
+    bool written = testsupport::withFileSizeLimit(8, [] { return FileUtils::writeString("f", std::string(100, 'n')); });
     EXPECT_FALSE(written);
     EXPECT_EQ(FileUtils::readString("f"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions.h"
-#include "engine/nodes/body_sprite.h"
-#include "engine/headless/log_capture.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/headless/log_capture.h"
+#include "engine/nodes/body_sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "fx_fixture.h"
 

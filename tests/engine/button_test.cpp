@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions.h"
-#include "engine/ui/button.h"
-#include "engine/scene/event_dispatcher.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/nodes/sprite_frame_cache.h"
-#include "widget_fixture.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/ui/button.h"
 #include "media_fixtures.h"
+#include "widget_fixture.h"
 
 namespace engine {
 namespace {
@@ -161,8 +161,7 @@ TEST_F(ButtonTest, SizeFollowsTheNormalImageUnlessSetAndTheTouchAreaFollowsTheTr
     EXPECT_EQ(take(), (std::vector<std::string>{"click"}));
 
     // Images from files.
-    testing_media::writeFile(std::filesystem::path(root) / "image/plate.png",
-                             testing_media::pngBytes(48, 24));
+    testing_media::writeFile(std::filesystem::path(root) / "image/plate.png", testing_media::pngBytes(48, 24));
     auto* fromFile = Button::create("image/plate.png", "", "", Res::File);
     EXPECT_EQ(fromFile->getContentSize(), Size(48, 24));
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions.h"
+#include "engine/base/ref_ptr.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/draw_node.h"
-#include "engine/base/ref_ptr.h"
 #include "fx_fixture.h"
 
 namespace engine {

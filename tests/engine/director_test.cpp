@@ -4,13 +4,13 @@
 
 #include "engine/actions/action_basic.h"
 #include "engine/actions/action_composite.h"
+#include "engine/base/release_pool.h"
+#include "engine/headless/harness.h"
+#include "engine/headless/log_capture.h"
 #include "engine/scene/engine_thread.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/event_listener.h"
-#include "engine/headless/harness.h"
-#include "engine/headless/log_capture.h"
 #include "engine/scene/layer.h"
-#include "engine/base/release_pool.h"
 #include "kernel_fixture.h"
 
 namespace engine {
@@ -104,7 +104,8 @@ TEST_F(DirectorTest, WorkHandedOverIsBoundedByCountAndBytes) {
         {std::vector<size_t>(EngineThread::kHandOverMax + 3, 1), EngineThread::kHandOverMax,
          "EngineThread: calls from other threads dropped: 3 (3 bytes); at most 64 calls and 262144 bytes wait for "
          "a frame"},
-        {{half, half, 1, EngineThread::kHandOverBytesMax}, 2,
+        {{half, half, 1, EngineThread::kHandOverBytesMax},
+         2,
          "EngineThread: calls from other threads dropped: 2 (262145 bytes); at most 64 calls and 262144 bytes wait "
          "for a frame"},
         {{EngineThread::kHandOverBytesMax}, 1, ""},  // the next frame has room again
@@ -128,8 +129,8 @@ TEST_F(DirectorTest, InputHandlersChangedDuringTheInputStep) {
     std::vector<int> ids;
     ids.push_back(director().addInputHandler([&] {
         trace.push_back("first");
-        director().removeInputHandler(ids[0]);  // itself
-        director().removeInputHandler(ids[1]);  // a later one: runs no more
+        director().removeInputHandler(ids[0]);                                         // itself
+        director().removeInputHandler(ids[1]);                                         // a later one: runs no more
         ids.push_back(director().addInputHandler([&] { trace.push_back("added"); }));  // from the next frame
     }));
     ids.push_back(director().addInputHandler([&] { trace.push_back("removed"); }));
@@ -148,7 +149,10 @@ TEST_F(DirectorTest, FrameTimesComeFromTheClockWithinLimits) {
     director().scheduler().scheduleUpdate(n, 0, [&](float dt) { dts.push_back(dt); });
     director().runFirstScene(s);
     h.step(0.05f);  // the first frame; the scene enters at its end
-    struct Case { float dt; float expected; };
+    struct Case {
+        float dt;
+        float expected;
+    };
     const Case cases[] = {{0.05f, 0.05f}, {0.2f, 0.2f}, {0.25f, 1.f / 60}, {0.001f, 0.001f}, {0.f, 0.f}};
     for (const Case& c : cases) {
         dts.clear();
@@ -259,7 +263,7 @@ TEST_F(DirectorTest, EventsDuringAFadeAreDiscarded) {
     h.keyPress(KeyCode::BACK);
     h.stepFrames(11);
     ASSERT_TRUE(director().inTransition());
-    h.step();  // the fade ends at this frame's scene step, after its input
+    h.step();           // the fade ends at this frame's scene step, after its input
     h.touchMove(2, 2);  // the touch began during the fade: nobody claimed it
     h.touchUp(2, 2);
     h.step();

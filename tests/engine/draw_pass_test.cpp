@@ -154,16 +154,40 @@ TEST_F(DrawTest, FramesMapTrimmedRotatedAndFlippedImagesToTheirTexturePixels) {
         Vec2 uv[4];
     };
     const Case cases[] = {
-        {"plain", {8, 4, 10, 6}, false, {}, {10, 6}, false,
-         {{0, 0}, {10, 0}, {0, 6}, {10, 6}}, {{8, 10}, {18, 10}, {8, 4}, {18, 4}}},
-        {"flipped", {8, 4, 10, 6}, false, {}, {10, 6}, true,
-         {{0, 0}, {10, 0}, {0, 6}, {10, 6}}, {{18, 10}, {8, 10}, {18, 4}, {8, 4}}},
+        {"plain",
+         {8, 4, 10, 6},
+         false,
+         {},
+         {10, 6},
+         false,
+         {{0, 0}, {10, 0}, {0, 6}, {10, 6}},
+         {{8, 10}, {18, 10}, {8, 4}, {18, 4}}},
+        {"flipped",
+         {8, 4, 10, 6},
+         false,
+         {},
+         {10, 6},
+         true,
+         {{0, 0}, {10, 0}, {0, 6}, {10, 6}},
+         {{18, 10}, {8, 10}, {18, 4}, {8, 4}}},
         // Trimmed to 6×4 inside 10×8, moved right by 1 from the centre.
-        {"trimmed", {0, 0, 6, 4}, false, {1, 0}, {10, 8}, false,
-         {{3, 2}, {9, 2}, {3, 6}, {9, 6}}, {{0, 4}, {6, 4}, {0, 0}, {6, 0}}},
+        {"trimmed",
+         {0, 0, 6, 4},
+         false,
+         {1, 0},
+         {10, 8},
+         false,
+         {{3, 2}, {9, 2}, {3, 6}, {9, 6}},
+         {{0, 4}, {6, 4}, {0, 0}, {6, 0}}},
         // Upright 10×6, stored turned clockwise as 6 wide and 10 tall at (20,30).
-        {"rotated", {20, 30, 10, 6}, true, {}, {10, 6}, false,
-         {{0, 0}, {10, 0}, {0, 6}, {10, 6}}, {{20, 30}, {20, 40}, {26, 30}, {26, 40}}},
+        {"rotated",
+         {20, 30, 10, 6},
+         true,
+         {},
+         {10, 6},
+         false,
+         {{0, 0}, {10, 0}, {0, 6}, {10, 6}},
+         {{20, 30}, {20, 40}, {26, 30}, {26, 40}}},
     };
     for (const Case& c : cases) {
         RefPtr<SpriteFrame> frameOf(SpriteFrame::create(sheet.get(), c.rect, c.rotated, c.offset, c.original));
@@ -324,8 +348,8 @@ TEST_F(DrawTest, TheFadeCoversTheOutgoingSceneThenUncoversTheIncomingOne) {
     next->addChild(Sprite::createSolid({2, 2}));
     Director::instance().replaceScene(next, Transition::fade(0.2f));
     struct Look {
-        int sceneQuads;   // 1: the outgoing scene, 2: the incoming one
-        int coverAlpha;   // -1: no cover
+        int sceneQuads;  // 1: the outgoing scene, 2: the incoming one
+        int coverAlpha;  // -1: no cover
     };
     std::vector<Look> looks;
     for (int i = 0; i < 14; ++i) {
@@ -506,7 +530,8 @@ TEST_F(DrawTest, FontsAndAtlasPagesAreReadAgainOnceTheirCachesAreCleared) {
     const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!fs::exists(liberation) || !fs::exists(dejavu)) GTEST_SKIP() << "the system fonts are not installed";
     fs::copy_file(liberation, dir / "fonts/arial.ttf");
-    writeFile(dir / "spine/flash.json", std::string(R"({"animations":{"play":{"bones":{"b":{"rotate":[{"time":1}]}}}}})"));
+    writeFile(dir / "spine/flash.json",
+              std::string(R"({"animations":{"play":{"bones":{"b":{"rotate":[{"time":1}]}}}}})"));
     writeFile(dir / "spine/flash.atlas", std::string("a.png\n"));
     writeFile(dir / "spine/a.png", testing_media::pngBytes(40, 20));
     writeFile(dir / "spine/b.png", testing_media::pngBytes(60, 30));

@@ -53,8 +53,7 @@ TEST_F(Events, ListenersAreAskedInReverseDrawingOrder) {
     Node* b = add(root, 0);
     Node* c = add(root, -5);
     Node* d = add(root, 3);
-    for (auto [node, name] : {std::pair{root, "root"}, {a, "a"}, {a1, "a1"}, {a2, "a2"}, {b, "b"}, {c, "c"},
-                              {d, "d"}})
+    for (auto [node, name] : {std::pair{root, "root"}, {a, "a"}, {a1, "a1"}, {a2, "a2"}, {b, "b"}, {c, "c"}, {d, "d"}})
         touch(node, name, false);
     touch(a, "a-second", false);
     tap();
@@ -71,7 +70,9 @@ TEST_F(Events, ClaimersGetTheRestAndASwallowerStopsTheTouch) {
     const Case cases[] = {
         {"swallowing claimer", true, true, {"top:began", "top:moved", "top:ended"}},
         {"claimer that lets it through",
-         true, false, {"top:began", "under:began", "top:moved", "under:moved", "top:ended", "under:ended"}},
+         true,
+         false,
+         {"top:began", "under:began", "top:moved", "under:moved", "top:ended", "under:ended"}},
         {"no claim", false, true, {"top:began", "under:began", "under:moved", "under:ended"}},
     };
     for (const Case& c : cases) {
@@ -130,8 +131,8 @@ TEST_F(Events, OnlyEligibleListenersTakePart) {
          [](Node* p, Node*, EventListener*) { Director::instance().dispatcher().pauseListeners(p, true); }, false,
          false},
         {"not running", [](Node* p, Node*, EventListener*) { p->removeFromParent(false); }, false, false},
-        {"removed", [](Node*, Node*, EventListener* l) { Director::instance().dispatcher().removeListener(l); },
-         false, false},
+        {"removed", [](Node*, Node*, EventListener* l) { Director::instance().dispatcher().removeListener(l); }, false,
+         false},
     };
     for (const Case& c : cases) {
         trace.clear();
@@ -192,8 +193,8 @@ TEST_F(Events, ChangesDuringDispatchFollowTheRules) {
         touch(add(nullptr, 3), "added", false);  // joins from the next event
         dispatcher().removeListener(r.get());    // added again: joins from the next event too
         dispatcher().addListener(r.get(), low);
-        dispatcher().removeListener(m);          // acts at once
-        top->removeFromParent();                 // the caller itself, with cleanup
+        dispatcher().removeListener(m);  // acts at once
+        top->removeFromParent();         // the caller itself, with cleanup
         return false;
     };
     dispatcher().addListener(t, top);

@@ -18,9 +18,8 @@ namespace engine {
 // A fresh folder named after the running test (and the process).
 inline std::string uniqueTestDir(const char* prefix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string(prefix) + "_" + info->test_suite_name() + "_" + info->name() + "_" +
-                std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() / (std::string(prefix) + "_" + info->test_suite_name() + "_" +
+                                                         info->name() + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
 }

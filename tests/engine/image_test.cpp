@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/file_utils.h"
-#include "engine/nodes/image.h"
 #include "engine/base/release_pool.h"
+#include "engine/nodes/image.h"
 #include "engine/nodes/texture.h"
+#include "engine/platform/file_utils.h"
 #include "media_fixtures.h"
 
 namespace engine {
@@ -86,7 +86,7 @@ TEST(Image, TheSizeComesFromTheHeaderAndOnlyPixelsDecodeTheRows) {
     std::vector<uint8_t> withBadText = pngBytes(4, 6);
     const std::string text = pngChunk("tEXt", std::string("Comment\0x", 9));
     withBadText.insert(withBadText.begin() + 33, text.begin(), text.end());  // after IHDR
-    withBadText[33 + 8 + 9] ^= 0x01;  // its checksum
+    withBadText[33 + 8 + 9] ^= 0x01;                                         // its checksum
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;

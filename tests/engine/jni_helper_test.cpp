@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/log.h"
 #include "engine/headless/recording_host_channel.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/platform/jni_signature.h"
-#include "engine/base/log.h"
 #include "engine/platform/modified_utf8.h"
 
 namespace engine {
@@ -25,7 +25,9 @@ struct Utf8Case {
 const Utf8Case kRoundTrips[] = {
     {"ascii", "Score 120", "Score 120"},
     {"empty", "", ""},
-    {"nul", std::string("a\0b", 3), "a\xC0\x80" "b"},
+    {"nul", std::string("a\0b", 3),
+     "a\xC0\x80"
+     "b"},
     {"two and three bytes", "\xC3\xA9\xED\x95\x9C", "\xC3\xA9\xED\x95\x9C"},  // é 한
     {"supplementary", "\xF0\x9F\x98\x80", "\xED\xA0\xBD\xED\xB8\x80"},        // U+1F600
     {"highest", "\xF4\x8F\xBF\xBF", "\xED\xAF\xBF\xED\xBF\xBF"},              // U+10FFFF
@@ -45,11 +47,11 @@ TEST(ModifiedUtf8, InvalidOutgoingBytesBecomeReplacementCharacters) {
     } cases[] = {
         {"\xFF", fffd},
         {"a\x80z", "a" + fffd + "z"},
-        {"\xC3", fffd},                           // cut short at the end
-        {"\xE2\x82z", fffd + "z"},                // cut short before a valid byte
-        {"\xC0\x80", fffd + fffd},                // overlong NUL is not standard UTF-8
-        {"\xE0\x80\xAF", fffd + fffd + fffd},     // overlong
-        {"\xED\xA0\x80", fffd + fffd + fffd},     // encoded surrogate
+        {"\xC3", fffd},                                   // cut short at the end
+        {"\xE2\x82z", fffd + "z"},                        // cut short before a valid byte
+        {"\xC0\x80", fffd + fffd},                        // overlong NUL is not standard UTF-8
+        {"\xE0\x80\xAF", fffd + fffd + fffd},             // overlong
+        {"\xED\xA0\x80", fffd + fffd + fffd},             // encoded surrogate
         {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
         {"\xF8\x88\x80\x80\x80", fffd + fffd + fffd + fffd + fffd},
     };
@@ -61,10 +63,10 @@ TEST(ModifiedUtf8, IncomingLoneSurrogatesAndJunkBecomeReplacementCharacters) {
     const struct {
         std::string in, out;
     } cases[] = {
-        {"\xED\xA0\xBD", fffd},                        // high surrogate at the end
-        {"\xED\xA0\xBDx", fffd + "x"},                 // high surrogate before a letter
-        {"\xED\xB8\x80", fffd},                        // low surrogate alone
-        {"\xED\xB8\x80\xED\xA0\xBD", fffd + fffd},     // pair in the wrong order
+        {"\xED\xA0\xBD", fffd},                     // high surrogate at the end
+        {"\xED\xA0\xBDx", fffd + "x"},              // high surrogate before a letter
+        {"\xED\xB8\x80", fffd},                     // low surrogate alone
+        {"\xED\xB8\x80\xED\xA0\xBD", fffd + fffd},  // pair in the wrong order
         {"\xED\xA0\xBD\xED\xA0\xBD\xED\xB8\x80", fffd + "\xF0\x9F\x98\x80"},
         {"\xF0\x9F\x98\x80", fffd + fffd + fffd + fffd},  // four-byte forms are not modified UTF-8
         {"\xC0\x81", fffd + fffd},
@@ -118,8 +120,8 @@ TEST_F(HostChannelTest, WithoutAVmCallsReachTheChannelInOrder) {
     const std::string cls = "com/tarvelo/pellastra/NetworkJNI";
     ASSERT_EQ(JniHelper::javaVM(), nullptr);
     EXPECT_TRUE(JniHelper::callStaticVoid(cls, "doJniMessage", "(IIII)V", 21, 17, 0, 0));
-    EXPECT_TRUE(JniHelper::callStaticVoid(cls, "doJniMessage", "(ILjava/lang/String;)V", 35,
-                                          std::string("000123456789")));
+    EXPECT_TRUE(
+        JniHelper::callStaticVoid(cls, "doJniMessage", "(ILjava/lang/String;)V", 35, std::string("000123456789")));
     EXPECT_TRUE(JniHelper::callStaticVoid(cls, "doJniMessage", "(I[B)V", 7, HostBytes{1, -1}));
     EXPECT_TRUE(JniHelper::callStaticVoid(cls, "doJniMessage", "(ILjava/lang/String;)V", 93, "hi"));
 

@@ -44,15 +44,15 @@ void expectSame(const Drawn& kept, const Drawn& fresh, const std::string& what) 
         const DrawCommand& k = kept.commands[c];
         const DrawCommand& f = fresh.commands[c];
         EXPECT_TRUE(k.kind == f.kind && k.texture == f.texture && k.blend == f.blend &&
-                    k.firstVertex == f.firstVertex && k.vertexCount == f.vertexCount &&
-                    k.firstIndex == f.firstIndex && k.indexCount == f.indexCount)
+                    k.firstVertex == f.firstVertex && k.vertexCount == f.vertexCount && k.firstIndex == f.firstIndex &&
+                    k.indexCount == f.indexCount)
             << what << ": command " << c;
     }
     ASSERT_EQ(kept.vertices.size(), fresh.vertices.size()) << what;
     for (size_t n = 0; n < kept.vertices.size(); ++n)
         EXPECT_EQ(std::memcmp(&kept.vertices[n], &fresh.vertices[n], sizeof(Vertex)), 0)
-            << what << ": vertex " << n << " at (" << kept.vertices[n].x << ", " << kept.vertices[n].y
-            << "), afresh (" << fresh.vertices[n].x << ", " << fresh.vertices[n].y << ")";
+            << what << ": vertex " << n << " at (" << kept.vertices[n].x << ", " << kept.vertices[n].y << "), afresh ("
+            << fresh.vertices[n].x << ", " << fresh.vertices[n].y << ")";
     EXPECT_EQ(kept.indices, fresh.indices) << what;
 }
 
@@ -181,11 +181,23 @@ TEST_F(KeptDrawingTest, AfterEveryChangeTheKeptDrawingIsTheFreshOne) {
         {"scale", [](Tree& t, auto&) { t.sprite->setScale(2); }},
         {"scale x", [](Tree& t, auto&) { t.sprite->setScaleX(-1); }},
         {"scale y", [](Tree& t, auto&) { t.sprite->setScaleY(0.5f); }},
-        {"anchor", [](Tree& t, auto&) { t.sprite->setAnchorPoint({0, 1}); }},
+        {"anchor",
+         [](Tree& t, auto&) {
+             t.sprite->setAnchorPoint({0, 1});
+         }},
         {"anchor ignored", [](Tree& t, auto&) { t.parent->setAnchorIgnored(true); }},
-        {"content size", [](Tree& t, auto&) { t.sprite->setContentSize({30, 9}); }},
-        {"content size of a parent", [](Tree& t, auto&) { t.parent->setContentSize({80, 60}); }},
-        {"filled rectangle resized", [](Tree& t, auto&) { t.solid->setContentSize({9, 9}); }},
+        {"content size",
+         [](Tree& t, auto&) {
+             t.sprite->setContentSize({30, 9});
+         }},
+        {"content size of a parent",
+         [](Tree& t, auto&) {
+             t.parent->setContentSize({80, 60});
+         }},
+        {"filled rectangle resized",
+         [](Tree& t, auto&) {
+             t.solid->setContentSize({9, 9});
+         }},
         // At the corner anchor a size changes the quad, not the transform.
         {"content size at the corner anchor",
          [](Tree& t, auto& drawn) {
@@ -233,10 +245,19 @@ TEST_F(KeptDrawingTest, AfterEveryChangeTheKeptDrawingIsTheFreshOne) {
              drawn();
              t.sprite->setVisible(true);
          }},
-        {"static body placed by code", [](Tree& t, auto&) { t.staticBody->SetTransform({6.f, 21.f}, 0.f); }},
-        {"static body turned by code", [](Tree& t, auto&) { t.staticBody->SetTransform({5.f, 20.f}, 0.7f); }},
+        {"static body placed by code",
+         [](Tree& t, auto&) {
+             t.staticBody->SetTransform({6.f, 21.f}, 0.f);
+         }},
+        {"static body turned by code",
+         [](Tree& t, auto&) {
+             t.staticBody->SetTransform({5.f, 20.f}, 0.7f);
+         }},
         {"kinematic body moved by an action",
-         [](Tree& t, auto&) { t.onKinematic->runAction(MoveBy::create(0.5f, {90, -40})); }, 20},
+         [](Tree& t, auto&) {
+             t.onKinematic->runAction(MoveBy::create(0.5f, {90, -40}));
+         },
+         20},
         {"kinematic body turned by an action",
          [](Tree& t, auto&) { t.onKinematic->runAction(RotateBy::create(0.5f, 120)); }, 20},
         {"kinematic body moving at its speed",
@@ -262,9 +283,14 @@ TEST_F(KeptDrawingTest, AfterEveryChangeTheKeptDrawingIsTheFreshOne) {
              t.sprite->setFrame(SpriteFrame::create(t.sprite->frame()->texture.get(), Rect(32, 32, 16, 8)));
          }},
         {"animation",
-         [frames](Tree& t, auto&) { t.sprite->runAction(Animate::create(frames({"kept_b", "kept_a", "kept_b"}), 0.1f)); },
+         [frames](Tree& t, auto&) {
+             t.sprite->runAction(Animate::create(frames({"kept_b", "kept_a", "kept_b"}), 0.1f));
+         },
          15},
-        {"colour", [](Tree& t, auto&) { t.sprite->setColor({255, 40, 40}); }},
+        {"colour",
+         [](Tree& t, auto&) {
+             t.sprite->setColor({255, 40, 40});
+         }},
         {"opacity", [](Tree& t, auto&) { t.sprite->setOpacity(90); }},
         {"opacity cascading from the parent",
          [](Tree& t, auto&) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/headless/harness.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -26,11 +26,26 @@ public:
         return t;
     }
     ~Traced() override { trace->push_back(name + ".dtor"); }
-    void onEnter() override { trace->push_back(name + ".enter"); Base::onEnter(); }
-    void onEnterTransitionEnd() override { trace->push_back(name + ".enterEnd"); Base::onEnterTransitionEnd(); }
-    void onExitTransitionStart() override { trace->push_back(name + ".exitStart"); Base::onExitTransitionStart(); }
-    void onExit() override { Base::onExit(); trace->push_back(name + ".exit"); }
-    void cleanup() override { trace->push_back(name + ".cleanup"); Base::cleanup(); }
+    void onEnter() override {
+        trace->push_back(name + ".enter");
+        Base::onEnter();
+    }
+    void onEnterTransitionEnd() override {
+        trace->push_back(name + ".enterEnd");
+        Base::onEnterTransitionEnd();
+    }
+    void onExitTransitionStart() override {
+        trace->push_back(name + ".exitStart");
+        Base::onExitTransitionStart();
+    }
+    void onExit() override {
+        Base::onExit();
+        trace->push_back(name + ".exit");
+    }
+    void cleanup() override {
+        trace->push_back(name + ".cleanup");
+        Base::cleanup();
+    }
     std::string name;
     std::vector<std::string>* trace = nullptr;
 };

@@ -1,6 +1,5 @@
 #include <tinyxml2.h>
 
-
 #include <gtest/gtest.h>
 
 #include <filesystem>

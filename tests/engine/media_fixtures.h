@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/file_utils.h"
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine::testing_media {
 
@@ -31,8 +31,7 @@ public:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        path_ = std::filesystem::temp_directory_path() /
-                ("pellastra-media-" + std::to_string(::getpid()) + "-" + name);
+        path_ = std::filesystem::temp_directory_path() / ("pellastra-media-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -138,10 +137,10 @@ struct WavSpec {
     int channels = 1;
     int rate = 8000;
     int bits = 16;
-    uint32_t frames = 800;   // samples per channel
-    unsigned format = 1;     // 1 PCM, 3 float, 0xFFFE extensible
-    unsigned subFormat = 1;  // for extensible
-    bool extraChunk = false; // an odd-sized chunk between "fmt " and "data"
+    uint32_t frames = 800;      // samples per channel
+    unsigned format = 1;        // 1 PCM, 3 float, 0xFFFE extensible
+    unsigned subFormat = 1;     // for extensible
+    bool extraChunk = false;    // an odd-sized chunk between "fmt " and "data"
     int64_t declaredData = -1;  // data size written in the header, if not the real one
 };
 

@@ -4,12 +4,12 @@
 
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
-#include "engine/nodes/color_layer.h"
-#include "engine/scene/event_dispatcher.h"
-#include "engine/scene/event_listener.h"
 #include "engine/headless/recording_audio_backend.h"
+#include "engine/nodes/color_layer.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/event_listener.h"
 #include "kernel_fixture.h"
 #include "media_fixtures.h"
 

@@ -23,10 +23,9 @@ protected:
     }
 
     MenuItem* makeItem(const std::string& name, Vec2 at) {
-        MenuItem* item = MenuItem::create(Sprite::createFromFrame("item.webp"),
-                                          Sprite::createFromFrame("item_on.webp"),
-                                          Sprite::createFromFrame("item_off.webp"),
-                                          [this, name](Ref*) { trace.push_back(name); });
+        MenuItem* item =
+            MenuItem::create(Sprite::createFromFrame("item.webp"), Sprite::createFromFrame("item_on.webp"),
+                             Sprite::createFromFrame("item_off.webp"), [this, name](Ref*) { trace.push_back(name); });
         item->setPosition(at);
         return item;
     }

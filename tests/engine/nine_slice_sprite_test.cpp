@@ -2,10 +2,10 @@
 
 #include "engine/base/ref_ptr.h"
 #include "engine/headless/harness.h"
+#include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/render_queue.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "engine/nodes/sprite_frame_cache.h"
 #include "engine/ui/nine_slice_sprite.h"
 #include "fx_fixture.h"
 #include "media_fixtures.h"

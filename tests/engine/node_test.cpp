@@ -5,9 +5,9 @@
 #include "engine/actions/action_basic.h"
 #include "engine/actions/action_composite.h"
 #include "engine/actions/action_transform.h"
+#include "engine/headless/log_capture.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/event_listener.h"
-#include "engine/headless/log_capture.h"
 #include "kernel_fixture.h"
 
 namespace engine {
@@ -22,8 +22,16 @@ std::vector<int> tagsOf(const Node* parent) {
 }
 
 TEST_F(NodeTree, ChildrenAreOrderedByZThenArrival) {
-    struct Step { int tag; int z; bool reorder; };
-    struct Case { const char* name; std::vector<Step> steps; std::vector<int> order; };
+    struct Step {
+        int tag;
+        int z;
+        bool reorder;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<int> order;
+    };
     const Case cases[] = {
         {"same z keeps arrival", {{1, 0, false}, {2, 0, false}, {3, 0, false}}, {1, 2, 3}},
         {"z sorts before arrival", {{1, 5, false}, {2, -1, false}, {3, 0, false}, {4, -1, false}}, {2, 4, 3, 1}},
@@ -58,9 +66,9 @@ TEST_F(NodeTree, RefusesNullParentedAndCyclicChildren) {
     Node* a = add();
     Node* b = add(a);
     Node* other = add();
-    other->addChild(b);       // already has a parent
-    b->addChild(a);           // its own ancestor
-    a->addChild(a);           // itself
+    other->addChild(b);  // already has a parent
+    b->addChild(a);      // its own ancestor
+    a->addChild(a);      // itself
     a->addChild(nullptr);
     EXPECT_EQ(b->getParent(), a);
     EXPECT_EQ(a->getParent(), scene);
@@ -72,8 +80,14 @@ TEST_F(NodeTree, RefusesNullParentedAndCyclicChildren) {
 TEST_F(NodeTree, TransformPlacesAnchorAndRotatesClockwise) {
     struct Case {
         const char* name;
-        Vec2 position; float rotation; float sx, sy; Vec2 anchor; Size size; bool ignoreAnchor;
-        Vec2 local; Vec2 expected;
+        Vec2 position;
+        float rotation;
+        float sx, sy;
+        Vec2 anchor;
+        Size size;
+        bool ignoreAnchor;
+        Vec2 local;
+        Vec2 expected;
     };
     const Case cases[] = {
         {"identity", {0, 0}, 0, 1, 1, {0, 0}, {10, 10}, false, {3, 4}, {3, 4}},
@@ -152,7 +166,12 @@ TEST_F(NodeTree, TransformAndActionsGoThroughTheVirtualGetters) {
 }
 
 TEST_F(NodeTree, DisplayedOpacityAndColourCascadeOnlyWhenAsked) {
-    struct Case { bool cascade; uint8_t parentOpacity; uint8_t childOpacity; uint8_t expected; };
+    struct Case {
+        bool cascade;
+        uint8_t parentOpacity;
+        uint8_t childOpacity;
+        uint8_t expected;
+    };
     const Case cases[] = {{false, 128, 255, 255}, {true, 128, 255, 128}, {true, 128, 128, 64}, {true, 0, 255, 0}};
     for (const Case& c : cases) {
         Node* parent = add();
@@ -192,8 +211,8 @@ TEST_F(NodeTree, EnterIsPreOrderAndExitIsChildrenFirst) {
     b->addChild(TracedNode::create("c", &trace));
     EXPECT_TRUE(trace.empty());  // nothing runs outside a scene
     scene->addChild(a);
-    EXPECT_EQ(trace, (std::vector<std::string>{"a.enter", "b.enter", "c.enter", "a.enterEnd", "b.enterEnd",
-                                               "c.enterEnd"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"a.enter", "b.enter", "c.enter", "a.enterEnd", "b.enterEnd", "c.enterEnd"}));
     EXPECT_TRUE(b->isRunning());
     trace.clear();
     scene->removeChild(a);

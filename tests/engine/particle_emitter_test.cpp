@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/nodes/particle_emitter.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/nodes/particle_emitter.h"
 #include "engine/scene/scheduler.h"
 #include "fx_fixture.h"
 
@@ -66,7 +66,7 @@ TEST_F(ParticleEmitterTest, AutoRemoveAtLifePlusVarianceOfScaledTimeSinceTheStop
 }
 
 TEST_F(ParticleEmitterTest, HeldOrNotAutoRemovedEmittersStayAndRemovalAtOnceIsSafe) {
-    auto* held = ParticleEmitter::createSunPreset();       // life 1 + 0.5: 90 frames
+    auto* held = ParticleEmitter::createSunPreset();  // life 1 + 0.5: 90 frames
     auto* kept = ParticleEmitter::createSunPreset();
     auto* early = ParticleEmitter::createSunPreset();
     for (auto* e : {held, kept, early}) scene->addChild(e);

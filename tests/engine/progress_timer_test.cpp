@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions.h"
-#include "engine/nodes/progress_timer.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/nodes/progress_timer.h"
 #include "fx_fixture.h"
 
 namespace engine {
@@ -21,8 +21,8 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndTheSizeIsTheSpritesUnlessSet) {
     EXPECT_EQ(bar->type(), ProgressTimer::Type::Radial);
     EXPECT_EQ(bar->getPercentage(), 0.f);
 
-    const float cases[][2] = {{50.f, 50.f}, {-5.f, 0.f}, {150.f, 100.f}, {100.f, 100.f}, {0.f, 0.f},
-                              {NAN, 0.f}, {INFINITY, 100.f}};
+    const float cases[][2] = {{50.f, 50.f}, {-5.f, 0.f}, {150.f, 100.f},   {100.f, 100.f},
+                              {0.f, 0.f},   {NAN, 0.f},  {INFINITY, 100.f}};
     for (const auto& c : cases) {
         bar->setPercentage(c[0]);
         EXPECT_EQ(bar->getPercentage(), c[1]) << c[0];

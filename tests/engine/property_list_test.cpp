@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/dictionary.h"
-#include "engine/platform/property_list.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/base/release_pool.h"
+#include "engine/platform/dictionary.h"
+#include "engine/platform/property_list.h"
 #include "media_fixtures.h"
 
 namespace engine {

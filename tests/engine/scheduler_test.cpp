@@ -26,7 +26,9 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenSchedulingOrder) {
 TEST_F(SchedulerTest, TimersFireAtDelayThenEveryIntervalCarryingRemainders) {
     struct Case {
         const char* name;
-        float interval; unsigned repeat; float delay;
+        float interval;
+        unsigned repeat;
+        float delay;
         std::vector<int> fires;  // frame numbers, counted from the first active frame
     };
     const unsigned forever = Scheduler::kRepeatForever;
@@ -43,8 +45,8 @@ TEST_F(SchedulerTest, TimersFireAtDelayThenEveryIntervalCarryingRemainders) {
         Node* n = add();
         std::vector<int> fired;
         const uint64_t start = frame();
-        sched().schedule([&](float) { fired.push_back(static_cast<int>(frame() - start)); }, n, c.interval,
-                         c.repeat, c.delay, "t");
+        sched().schedule([&](float) { fired.push_back(static_cast<int>(frame() - start)); }, n, c.interval, c.repeat,
+                         c.delay, "t");
         h.stepFrames(12);
         EXPECT_EQ(fired, c.fires) << c.name;
         EXPECT_EQ(n->isScheduled("t"), c.repeat == forever) << c.name;
@@ -80,7 +82,7 @@ TEST_F(SchedulerTest, EntriesAddedDuringATickWaitAndRemovedOnesStopAtOnce) {
     sched().scheduleUpdate(d, 10, [](float) {});
     sched().scheduleUpdate(a, 0, [&](float) {
         if (frame() != 3) return;
-        sched().unscheduleUpdate(b);  // later in this tick: never runs again
+        sched().unscheduleUpdate(b);                             // later in this tick: never runs again
         sched().scheduleUpdate(c, 5, [&](float) { ++cCalls; });  // before d by priority, but next tick
         c->schedule([&](float) { ++timerCalls; }, "t");
     });
@@ -88,9 +90,9 @@ TEST_F(SchedulerTest, EntriesAddedDuringATickWaitAndRemovedOnesStopAtOnce) {
     Node* e = add();
     std::vector<uint64_t> eCalls;
     e->runAction(Sequence::create(Delay::create(1.f / 30), Call::create([&] {
-        sched().scheduleUpdate(e, -5, [&](float) { eCalls.push_back(frame()); });
-        e->scheduleOnce([&](float) { eCalls.push_back(frame()); }, 0, "once");
-    })));
+                                      sched().scheduleUpdate(e, -5, [&](float) { eCalls.push_back(frame()); });
+                                      e->scheduleOnce([&](float) { eCalls.push_back(frame()); }, 0, "once");
+                                  })));
     h.stepFrames(2);  // frames 2 and 3
     EXPECT_EQ(bCalls, 1);
     EXPECT_EQ(cCalls, 0);
@@ -138,7 +140,12 @@ TEST_F(SchedulerTest, ATargetMayRemoveItselfDuringItsOwnUpdate) {
 // scheduled again with other priorities: every frame the updates that run are
 // exactly the live ones, by priority, then by when each was last scheduled.
 TEST_F(SchedulerTest, OrderHoldsThroughManyScheduleAndUnscheduleCycles) {
-    struct Live { Node* node; std::string label; int priority; int seq; };
+    struct Live {
+        Node* node;
+        std::string label;
+        int priority;
+        int seq;
+    };
     std::vector<Live> live;
     std::vector<std::string> calls;
     int seq = 0;
@@ -236,8 +243,8 @@ TEST_F(PauseSets, ResumeReleasesOnlyWhatItsOwnSetHeldAndSkipsDeadTargets) {
     EXPECT_EQ(b, 1);
 
     na->removeFromParent();
-    h.step();  // the pool lets it die
-    sched().resumeTargets(first);  // must not touch the dead target
+    h.step();                       // the pool lets it die
+    sched().resumeTargets(first);   // must not touch the dead target
     Node* reused = updater(0, &a);  // may well take the same address
     h.step();
     EXPECT_EQ(a, 1);

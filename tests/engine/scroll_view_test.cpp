@@ -94,8 +94,7 @@ TEST_F(ScrollViewTest, OffsetStaysWithinItsBoundsAndSlidesInGameTime) {
     EXPECT_EQ(view->offset(), Vec2(-100, 0));
     // Every change was told, and the slide ended at the target.
     ASSERT_GE(delegate.offsets.size(), 6u);
-    for (size_t i = 1; i < delegate.offsets.size(); ++i)
-        EXPECT_GT(delegate.offsets[i].y, delegate.offsets[i - 1].y);
+    for (size_t i = 1; i < delegate.offsets.size(); ++i) EXPECT_GT(delegate.offsets[i].y, delegate.offsets[i - 1].y);
     EXPECT_EQ(delegate.offsets.back(), Vec2(-100, 0));
     const size_t told = delegate.offsets.size();
     h.stepFrames(2);
@@ -219,10 +218,10 @@ TEST_F(ScrollViewTest, TableShowsOnlyTheCellsInViewInEitherFillOrder) {
         float offsetY;
         std::vector<long> shown;
     } cases[] = {
-        {0, {0, 1, 2}},         // y 0..120
-        {-30, {0, 1, 2}},       // 30..150
-        {-80, {1, 2, 3}},       // 80..200: cell 0 ends at 50
-        {-100, {2, 3, 4}},      // 100..220: cell 1 only touches the edge
+        {0, {0, 1, 2}},     // y 0..120
+        {-30, {0, 1, 2}},   // 30..150
+        {-80, {1, 2, 3}},   // 80..200: cell 0 ends at 50
+        {-100, {2, 3, 4}},  // 100..220: cell 1 only touches the edge
         {-380, {7, 8, 9}},
     };
     for (const auto& c : cases) {
@@ -323,8 +322,8 @@ TEST_F(ScrollViewTest, ATouchThatEndsOnACellWithoutScrollingTouchesIt) {
     CountingDelegate delegate;
     table->setDelegate(&delegate);
 
-    drag({50, 110}, {});  // container y 35: cell 0
-    drag({50, 180}, {});  // 105: cell 2
+    drag({50, 110}, {});           // container y 35: cell 0
+    drag({50, 180}, {});           // 105: cell 2
     drag({50, 130}, {{50, 140}});  // scrolled: no cell
     EXPECT_EQ(delegate.touched, (std::vector<long>{0, 2}));
     EXPECT_EQ(delegate.offsets.size(), 1u);

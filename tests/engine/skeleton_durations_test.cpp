@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/nodes/skeleton_durations.h"
+#include "engine/platform/file_utils.h"
 #include "fx_fixture.h"
 
 namespace engine {
@@ -35,8 +35,8 @@ TEST(SkeletonDurations, LatestKeyOfEveryTimelineKindCounts) {
     auto durations = readAnimationDurations(json);
     ASSERT_TRUE(durations.has_value());
     const std::vector<std::pair<std::string, float>> expected = {
-        {"bones", 0.5f}, {"slots", 1.5f}, {"deform", 2.75f}, {"order", 0.3f}, {"events", 3.0f},
-        {"nested", 4.5f}, {"nokeys", 0.f}, {"empty", 0.f}, {"stringy", 0.2f}, {"notobj", 0.f}};
+        {"bones", 0.5f},  {"slots", 1.5f}, {"deform", 2.75f}, {"order", 0.3f},   {"events", 3.0f},
+        {"nested", 4.5f}, {"nokeys", 0.f}, {"empty", 0.f},    {"stringy", 0.2f}, {"notobj", 0.f}};
     EXPECT_EQ(durations->size(), expected.size());
     for (const auto& [name, seconds] : expected) {
         ASSERT_TRUE(durations->count(name)) << name;
@@ -52,8 +52,8 @@ TEST(SkeletonDurations, MalformedOrForeignTextIsRefusedWithoutAnimationsIsEmpty)
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->empty());
     // Deep nesting neither crashes the reader nor the walk.
-    std::string deep = R"({"animations": {"a": )" + std::string(20000, '[') + R"({"time": 1})" +
-                       std::string(20000, ']') + "}}";
+    std::string deep =
+        R"({"animations": {"a": )" + std::string(20000, '[') + R"({"time": 1})" + std::string(20000, ']') + "}}";
     auto deepResult = readAnimationDurations(deep);
     ASSERT_TRUE(deepResult.has_value());
     EXPECT_FLOAT_EQ(deepResult->at("a"), 1.f);
@@ -73,9 +73,7 @@ protected:
         setLogSink(previous);
         std::filesystem::remove_all(root);
     }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(root / name) << text;
-    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(root / name) << text; }
 
     std::filesystem::path root;
     LogSink previous;
@@ -102,9 +100,8 @@ TEST_F(SkeletonFileCache, FileIsReadOnceOverridesWinMissingLastsZeroAndLogsOnce)
     EXPECT_FLOAT_EQ(SkeletonDurationCache::duration("spine/broken.json", "play"), 0.f);
 
     auto mentions = [&](const std::string& word) {
-        return std::count_if(logged.begin(), logged.end(), [&](const std::string& l) {
-            return l.find(word) != std::string::npos;
-        });
+        return std::count_if(logged.begin(), logged.end(),
+                             [&](const std::string& l) { return l.find(word) != std::string::npos; });
     };
     EXPECT_EQ(mentions("spine/missing.json"), 1);
     EXPECT_EQ(mentions("spine/broken.json"), 1);

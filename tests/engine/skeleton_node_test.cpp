@@ -5,10 +5,10 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/nodes/skeleton_node.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/event_listener.h"
 #include "engine/scene/scheduler.h"
-#include "engine/nodes/skeleton_node.h"
 #include "fx_fixture.h"
 
 namespace engine {

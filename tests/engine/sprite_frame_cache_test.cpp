@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "engine/platform/file_utils.h"
 #include "engine/base/release_pool.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "engine/platform/file_utils.h"
 #include "media_fixtures.h"
 
 namespace engine {

@@ -30,9 +30,7 @@ protected:
 
     void editingBegan(EditBox* box) override { trace.push_back(name(box) + "began"); }
     void editingEnded(EditBox* box) override { trace.push_back(name(box) + "ended"); }
-    void textChanged(EditBox* box, const std::string& text) override {
-        trace.push_back(name(box) + "changed " + text);
-    }
+    void textChanged(EditBox* box, const std::string& text) override { trace.push_back(name(box) + "changed " + text); }
     void returnPressed(EditBox* box) override { trace.push_back(name(box) + "return " + box->getText()); }
 
     EditBox* second = nullptr;
@@ -97,8 +95,7 @@ TEST_F(TextInputTest, AnEditBoxTakesTypedTextUntilReturn) {
     director().dispatcher().queueText("8");  // after Return: no input has the focus
     h.step();
     EXPECT_EQ(box->getText(), "old167");
-    EXPECT_EQ(take(), (Trace{"began", "changed old15", "changed old1", "changed old167", "ended",
-                             "return old167"}));
+    EXPECT_EQ(take(), (Trace{"began", "changed old15", "changed old1", "changed old167", "ended", "return old167"}));
 }
 
 TEST_F(TextInputTest, EscapeATouchElsewhereOrAnotherInputEndEditingWithoutReturn) {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/nodes/bitmap_font.h"
-#include "engine/platform/file_utils.h"
-#include "engine/nodes/text_layout.h"
 #include "engine/base/utf8.h"
+#include "engine/nodes/bitmap_font.h"
+#include "engine/nodes/text_layout.h"
+#include "engine/platform/file_utils.h"
 #include "media_fixtures.h"
 
 namespace engine {
@@ -64,9 +64,9 @@ TEST(TextLayout, EastAsianWidth) {
         bool wide;
     };
     const Case cases[] = {
-        {U'a', false},    {U'é', false},    {U'Ж', false},    {0x10FF, false}, {0x1100, true},  {0x3000, true},
-        {0x3042, true},   {0x30AB, true},   {0x4E00, true},   {0x9FFF, true},  {0xAC00, true},  {0xD7A3, true},
-        {0xD7A4, false},  {0xFF01, true},   {0xFF61, false},  {0x1F600, true}, {0x20000, true}, {0xFFFD, false},
+        {U'a', false},   {U'é', false},  {U'Ж', false},   {0x10FF, false}, {0x1100, true},  {0x3000, true},
+        {0x3042, true},  {0x30AB, true}, {0x4E00, true},  {0x9FFF, true},  {0xAC00, true},  {0xD7A3, true},
+        {0xD7A4, false}, {0xFF01, true}, {0xFF61, false}, {0x1F600, true}, {0x20000, true}, {0xFFFD, false},
     };
     for (const Case& c : cases) EXPECT_EQ(isEastAsianWide(c.c), c.wide) << std::hex << uint32_t(c.c);
 }
@@ -80,7 +80,10 @@ TEST(Utf8, BadBytesBecomeReplacementCharacters) {
     const Case cases[] = {
         {"ascii", "ab", U"ab"},
         {"all lengths", "\x24\xC2\xA2\xE2\x82\xAC\xF0\x90\x8D\x88", U"\u0024\u00A2\u20AC\U00010348"},
-        {"stray continuation", "a\x80" "b", U"a\uFFFDb"},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
         {"cut at the end", "a\xE2\x82", U"a\uFFFD\uFFFD"},
         {"cut by ascii", "\xE2(b", U"\uFFFD(b"},
         {"overlong", "\xC0\xAF", U"\uFFFD\uFFFD"},
@@ -100,8 +103,7 @@ TEST(Utf8, BadBytesBecomeReplacementCharacters) {
 }
 
 TEST(BitmapFont, ReadsTheTextFormat) {
-    std::optional<BitmapFont> font =
-        BitmapFont::parse(FileUtils::readString(fixture("score.fnt")));
+    std::optional<BitmapFont> font = BitmapFont::parse(FileUtils::readString(fixture("score.fnt")));
     ASSERT_TRUE(font);
     EXPECT_FLOAT_EQ(font->lineHeight(), 38.f);
     EXPECT_FLOAT_EQ(font->base(), 30.f);
@@ -132,8 +134,19 @@ TEST(BitmapFont, AWordMeasuredInOneGoMatchesTheLineBreaking) {
     std::optional<BitmapFont> font = BitmapFont::parse(FileUtils::readString(fixture("score.fnt")));
     ASSERT_TRUE(font);
     const FixedMetrics fixed(13);
-    const std::string texts[] = {"10", "01", "1010110", "0x9", "x", std::string("1\0" "0", 3), "\x7F" "1", "가10",
-                                 "1\xC3" "0"};
+    const std::string texts[] = {"10",
+                                 "01",
+                                 "1010110",
+                                 "0x9",
+                                 "x",
+                                 std::string("1\0"
+                                             "0",
+                                             3),
+                                 "\x7F"
+                                 "1",
+                                 "가10",
+                                 "1\xC3"
+                                 "0"};
     const FontMetrics* fonts[] = {&*font, &fixed};
     for (const FontMetrics* metrics : fonts) {
         for (const std::string& text : texts) {
@@ -168,7 +181,7 @@ TEST(BitmapFont, EveryCodeFindsItsOwnGlyph) {
         char32_t code;
         float advance;  // 0: not in the font
     };
-    const Case cases[] = {{0, 1}, {1, 0}, {64, 0}, {U'A', 9}, {126, 0}, {127, 3}, {128, 4},
+    const Case cases[] = {{0, 1},   {1, 0},    {64, 0},     {U'A', 9},   {126, 0},      {127, 3},     {128, 4},
                           {129, 0}, {0xFF, 0}, {0xAC00, 5}, {0xAC01, 0}, {0x10FFFF, 6}, {0x110000, 0}};
     for (const Case& c : cases) {
         const BitmapGlyph* g = font->glyph(c.code);

@@ -47,9 +47,9 @@ protected:
         return popup;
     }
     static std::vector<bool> Shown(GdprPopup* p) {
-        return {p->consentTitle()->isVisible(), p->noticeTitle()->isVisible(), p->closeButton()->isVisible(),
-                p->agreeButtonA()->isVisible(),  p->agreeButtonB()->isVisible(), p->disagreeButton()->isVisible(),
-                p->yesButton()->isVisible(),     p->noButton()->isVisible(),     p->learnMoreButton()->isVisible()};
+        return {p->consentTitle()->isVisible(), p->noticeTitle()->isVisible(),  p->closeButton()->isVisible(),
+                p->agreeButtonA()->isVisible(), p->agreeButtonB()->isVisible(), p->disagreeButton()->isVisible(),
+                p->yesButton()->isVisible(),    p->noButton()->isVisible(),     p->learnMoreButton()->isVisible()};
     }
     int closed = 0;
 };
@@ -66,18 +66,48 @@ TEST_F(Consent, TheLaunchAsksOnlyInTheListAndUntilAnAnswerIsStored) {
         {"France", {}, {}, "FR", "GdprScene", true, {"GDPR_COUNTRY=FR"}},
         {"two letters count, any case", {}, {}, "de-AT", "GdprScene", true, {"GDPR_COUNTRY=de-AT"}},
         {"Norway, in the EEA", {}, {}, "NO", "GdprScene", true, {"GDPR_COUNTRY=NO"}},
-        {"United States", {}, {}, "US", "IntroScene", false,
+        {"United States",
+         {},
+         {},
+         "US",
+         "IntroScene",
+         false,
          {"GDPR_AGREE=false", "GDPR_CHECK_ON=false", "GDPR_COUNTRY=US"}},
         {"one letter", {}, {}, "D", "IntroScene", false, {"GDPR_AGREE=false", "GDPR_CHECK_ON=false", "GDPR_COUNTRY=D"}},
-        {"unknown, in capitals", {}, {}, "NULL", "IntroScene", false,
+        {"unknown, in capitals",
+         {},
+         {},
+         "NULL",
+         "IntroScene",
+         false,
          {"GDPR_AGREE=false", "GDPR_CHECK_ON=false", "GDPR_COUNTRY=NULL"}},
-        {"no consent class", {}, {}, std::nullopt, "IntroScene", false,
+        {"no consent class",
+         {},
+         {},
+         std::nullopt,
+         "IntroScene",
+         false,
          {"GDPR_AGREE=false", "GDPR_CHECK_ON=false", "GDPR_COUNTRY="}},
-        {"agreed before", false, true, "FR", "IntroScene", true,
+        {"agreed before",
+         false,
+         true,
+         "FR",
+         "IntroScene",
+         true,
          {"GDPR_AGREE=true", "GDPR_CHECK_ON=false", "GDPR_COUNTRY=FR"}},
-        {"withdrew before", true, false, "FR", "GdprScene", true,
+        {"withdrew before",
+         true,
+         false,
+         "FR",
+         "GdprScene",
+         true,
          {"GDPR_AGREE=false", "GDPR_CHECK_ON=true", "GDPR_COUNTRY=FR"}},
-        {"unknown before, France now", false, false, "FR", "IntroScene", false,
+        {"unknown before, France now",
+         false,
+         false,
+         "FR",
+         "IntroScene",
+         false,
          {"GDPR_AGREE=false", "GDPR_CHECK_ON=false", "GDPR_COUNTRY=FR"}},
     };
     for (const auto& c : cases) {
@@ -106,7 +136,8 @@ TEST_F(Consent, TheStartUpPageAgreesOrEndsTheApplication) {
     const engine::testing::HostCall& open = host.calls().back();
     EXPECT_EQ(open.method, "gdpr_openUrl");
     EXPECT_EQ(open.signature, "(Ljava/lang/String;)V");
-    EXPECT_EQ(open.args, (std::vector<engine::HostArg>{std::string("http://gdpr.tarvelo.com:33364/GdprServer/aosdesc.html")}));
+    EXPECT_EQ(open.args,
+              (std::vector<engine::HostArg>{std::string("http://gdpr.tarvelo.com:33364/GdprServer/aosdesc.html")}));
     EXPECT_TRUE(Effects().empty());
 
     // The back key quits, two action steps after the key, storing no decision.

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/nodes/color_layer.h"
 #include "core/FileManager.h"
 #include "core/HardwareInfo.h"
+#include "engine/nodes/color_layer.h"
 #include "engine/nodes/label.h"
 #include "frontend/CountDownPopup.h"
 #include "frontend/GamePausePopup.h"
@@ -63,7 +63,7 @@ TEST_F(CountDown, EachNumberZoomsHoldsAndFadesAndTheDoneRunsFourSecondsAfterItWa
     engine::Label* two = numbers[1];
     Step();
     EXPECT_GT(three->getScale(), 3.5f);  // it starts at 4
-    Frames(14);  // 0.25 s
+    Frames(14);                          // 0.25 s
     EXPECT_EQ(three->getOpacity(), 255);
     EXPECT_FLOAT_EQ(three->getScale(), 2);
     EXPECT_EQ(two->getOpacity(), 0);
@@ -92,7 +92,8 @@ TEST_F(CountDown, EachNumberZoomsHoldsAndFadesAndTheDoneRunsFourSecondsAfterItWa
 class Pause : public PopupTest {
 protected:
     GamePausePopup* Open() {
-        GamePausePopup* popup = GamePausePopup::CreateLayer(false, outcomes.Make(0), outcomes.Make(1), outcomes.Make(2));
+        GamePausePopup* popup =
+            GamePausePopup::CreateLayer(false, outcomes.Make(0), outcomes.Make(1), outcomes.Make(2));
         outcomes.popup = popup;
         scene->addChild(popup, 1, 1);
         return popup;
@@ -126,8 +127,11 @@ TEST_F(Pause, BuildsFourButtonsOverTheDimInTheLanguageOfThePlayer) {
     struct Language {
         int code;
         const char* frame;
-    } languages[] = {{2, "button_exit_jp.webp"}, {1, "button_exit.webp"}, {8, "button_exit.webp"},
-                     {16, "button_exit_kr.webp"}, {-1, "button_exit_kr.webp"}};
+    } languages[] = {{2, "button_exit_jp.webp"},
+                     {1, "button_exit.webp"},
+                     {8, "button_exit.webp"},
+                     {16, "button_exit_kr.webp"},
+                     {-1, "button_exit_kr.webp"}};
     for (const Language& l : languages) {
         MainManager::GetInstance()->languageCode = l.code;
         EXPECT_EQ(FrameName(Open()->GetExitButton()), l.frame) << l.code;

@@ -16,8 +16,8 @@
 #include "frontend/MessagePopup.h"
 #include "frontend/RewardPopup.h"
 #include "frontend/ShopPopup.h"
-#include "gameplay/GameScene.h"
 #include "frontend_fixture.h"
+#include "gameplay/GameScene.h"
 
 namespace fronttest {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(MainMenu, TheScreenShowsItsPartsWhereTheyBelongInThePlayersLanguage) {
             std::string frame;
             Vec2 centre;
         } buttons[] = {
-            {"exit.webp", {674, 1121 + 110}},  // on the title, whose corner is at (0, 1121)
+            {"exit.webp", {674, 1121 + 110}},       // on the title, whose corner is at (0, 1121)
             {"menu_google.webp", {63, 1010 + 61}},  // on the top bar, corner (0, 1010)
             {"ad_reward_main.webp", {265, 1071}},
             {"menu_share.webp", {452, 1071}},
@@ -86,7 +86,8 @@ TEST_F(MainMenu, TheScreenShowsItsPartsWhereTheyBelongInThePlayersLanguage) {
         EXPECT_EQ(children.front()->getLocalZOrder(), -10);  // the background first
         EXPECT_EQ(children.back()->getLocalZOrder(), 10);
         EXPECT_LT(std::find(children.begin(), children.end(), table),
-                  std::find(children.begin(), children.end(), FindButton(menu, "mode_time" + std::string(c.modes))->getParent()));
+                  std::find(children.begin(), children.end(),
+                            FindButton(menu, "mode_time" + std::string(c.modes))->getParent()));
     }
     // The title follows a language change at the next refresh; the mode buttons keep theirs.
     MainScene* menu = Running<MainScene>();
@@ -168,11 +169,10 @@ TEST_F(MainMenu, TheListOpensAtTheRowOfTheNextStageToPlay) {
         int cleared;
         float offsetY;
     } cases[] = {
-        {0, 0},     // stages 1 to 5 show at the bottom
-        {4, 0},     // the next stage is 5, still on row 0
-        {5, -181},  // stage 6 on row 1
-        {7, -181},
-        {3000, 842 - 300 * 362},  // near the end the last screen of rows shows
+        {0, 0},                              // stages 1 to 5 show at the bottom
+        {4, 0},                              // the next stage is 5, still on row 0
+        {5, -181},                           // stage 6 on row 1
+        {7, -181}, {3000, 842 - 300 * 362},  // near the end the last screen of rows shows
     };
     for (const auto& c : cases) {
         WriteRecord(R"({"saveCount":1,"starList":)" + Stars(c.cleared) + "}");
@@ -206,10 +206,8 @@ TEST_F(MainMenu, RewardMessagesShowTheRewardOrTheNoRewardNotice) {
         }
         EXPECT_TRUE(Paused(menu));
         // Each closes by its OK.
-        if (MessagePopup* notice = Over<MessagePopup>())
-            TapNode(notice->GetOkButton());
-        else
-            TapNode(Over<RewardPopup>()->OkButton());
+        if (MessagePopup* notice = Over<MessagePopup>()) TapNode(notice->GetOkButton());
+        else TapNode(Over<RewardPopup>()->OkButton());
         EXPECT_EQ(Over<RewardPopup>(), nullptr);
         EXPECT_EQ(Over<MessagePopup>(), nullptr);
         EXPECT_FALSE(Paused(menu));
@@ -254,8 +252,7 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
         menu->OnClick_Btn(nullptr, u.kind);
         EXPECT_EQ(HostCalls(u.code), before + 1) << static_cast<int>(u.kind);
     }
-    EXPECT_EQ(host.calls().back().args,
-              (std::vector<engine::HostArg>{102, std::string("com.tarvelo.quorrel4")}));
+    EXPECT_EQ(host.calls().back().args, (std::vector<engine::HostArg>{102, std::string("com.tarvelo.quorrel4")}));
 
     // Popups: each button opens its own over the scene; the menu's input is
     // paused while it is open, and resumed by its close (the shop by its
@@ -274,10 +271,8 @@ TEST_F(MainMenu, ButtonsSendTheirCodesOrOpenTheirPopups) {
         EXPECT_EQ(Effects().front(), "snd05") << p.frame;
         EXPECT_TRUE(p.isOver()) << p.frame;
         EXPECT_TRUE(Paused(menu)) << p.frame;
-        if (ExitGamePopup* exit = Over<ExitGamePopup>())
-            TapNode(exit->NoButton());
-        else
-            Over<ShopPopup>()->OnClick_Close(nullptr);
+        if (ExitGamePopup* exit = Over<ExitGamePopup>()) TapNode(exit->NoButton());
+        else Over<ShopPopup>()->OnClick_Close(nullptr);
         EXPECT_FALSE(p.isOver()) << p.frame;
         EXPECT_FALSE(Paused(menu)) << p.frame;
     }
@@ -376,7 +371,7 @@ TEST_F(MainMenu, TheAttendancePopupShowsOnTheFirstArrivalOfADay) {
     harness.reset();
     Launch();
     harness->clock().setUnixSeconds(1700000000 + 86400);  // the next day
-    MainScene* menu = OpenMenu();  // a step past the fade's end
+    MainScene* menu = OpenMenu();                         // a step past the fade's end
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(Over<EveryDayEventPopup>(), nullptr);
     EXPECT_EQ(Over<EveryDayEventPopup>()->GetDayIndex(), 1);

@@ -103,13 +103,13 @@ TEST_P(MessageAnswer, ClicksRunsTheOutcomeInPlaceAndGoes) {
     EXPECT_EQ(alive.get(), nullptr);  // removed, and with it released
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, MessageAnswer,
-    ::testing::Values(Answer{"Yes", MessagePopupBtnType::YesNo, 0, 0}, Answer{"No", MessagePopupBtnType::YesNo, 1, 1},
-                      Answer{"Ok", MessagePopupBtnType::Ok, 2, 0},
-                      Answer{"BackOnYesNo", MessagePopupBtnType::YesNo, -1, 1},
-                      Answer{"BackOnOk", MessagePopupBtnType::Ok, -1, 0}),
-    [](const ::testing::TestParamInfo<Answer>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Buttons, MessageAnswer,
+                         ::testing::Values(Answer{"Yes", MessagePopupBtnType::YesNo, 0, 0},
+                                           Answer{"No", MessagePopupBtnType::YesNo, 1, 1},
+                                           Answer{"Ok", MessagePopupBtnType::Ok, 2, 0},
+                                           Answer{"BackOnYesNo", MessagePopupBtnType::YesNo, -1, 1},
+                                           Answer{"BackOnOk", MessagePopupBtnType::Ok, -1, 0}),
+                         [](const ::testing::TestParamInfo<Answer>& info) { return info.param.what; });
 
 TEST_F(MessageBox, RunsOneOutcomeUnderADoubleBackKeyOrABackKeyAndATap) {
     MessagePopup* box = Open(MessagePopupBtnType::YesNo);
@@ -150,7 +150,8 @@ TEST_F(MessageBox, EmptyCallbacksDoNothingAndTheBoxStillGoes) {
 
     // A callback that removes the box itself: the closing touches nothing more.
     MessagePopup* self = nullptr;
-    self = MessagePopup::CreateLayer("", MessagePopupBtnType::Ok, [&] { self->removeFromParent(); }, nullptr);
+    self = MessagePopup::CreateLayer(
+        "", MessagePopupBtnType::Ok, [&] { self->removeFromParent(); }, nullptr);
     engine::WeakRef<MessagePopup> alive(self);
     scene->addChild(self);
     Tap(self->GetOkButton());

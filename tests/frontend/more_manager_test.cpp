@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -22,8 +22,8 @@
 #include "engine/base/crt.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/log_capture.h"
-#include "engine/nodes/image.h"
 #include "engine/net/http_client.h"
+#include "engine/nodes/image.h"
 #include "engine/platform/file_utils.h"
 #include "frontend/MoreManager.h"
 #include "promo_fixture.h"
@@ -32,13 +32,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using promotest::JsonText;
 using promotest::kOwnPackage;
 using promotest::PromoApp;
 using promotest::PromoApps;
 using promotest::PromoServer;
 using promotest::Reply;
 using testsupport::LoopbackHttpServer;
-using promotest::JsonText;
 
 // The C library's draws, chosen by the test: lrand48 hands out the queued
 // values (then 0), and every seed is kept.
@@ -307,7 +307,8 @@ TEST_F(MoreManagerTest, HostileCataloguesAreReadSafely) {
              r["PACKAGE"].append(7);
              r["PACKAGE"].append("text");
              r["PACKAGE"][0]["IMG_URL"] = 12;
-         }), false, 100},
+         }),
+         false, 100},
         {"an art address of the wrong type", with([](Json::Value& r) { r["GOTIT_IMG_URL"] = true; }), false, 100},
     };
     for (const Case& c : cases) {
@@ -329,7 +330,8 @@ TEST_F(MoreManagerTest, ListsOfMillionsOfPiecesAreMatchedInPlace) {
     Json::Value root = promo.Catalogue(apps);
     const std::string bars(12'000'000, '|');
     root["DENY_APPID"] = bars + "other.app";
-    for (Json::Value& entry : root["PACKAGE"]) entry["AOS_ALLOW_CONTRY_CODE"] = "us|" + std::string(100'000, '|') + "KR";
+    for (Json::Value& entry : root["PACKAGE"])
+        entry["AOS_ALLOW_CONTRY_CODE"] = "us|" + std::string(100'000, '|') + "KR";
     const std::string text = JsonText(root);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
@@ -366,12 +368,19 @@ TEST_F(MoreManagerTest, UnsafeFileNamesFromTheServerAreRefused) {
         bool safe;
     };
     const Name names[] = {
-        {"http://h/a/userInfo.json", false}, {"http://h/hardwareInfo.json", false}, {"http://h/UUID", false},
-        {"http://h/keyvalue.xml", false},    {std::string("http://h/a\0b.png", 16), false},
-        {"http://h/a\x7f.png", false},       {"http://h/", false},
-        {"http://h/..", false},              {"http://h/a\\b.png", false},
-        {"http://h/icon.PNG", true},         {"http://h/UUID.webp", true},
-        {"http://h/a.b.c.webp", true},       {"noslash.webp", true},
+        {"http://h/a/userInfo.json", false},
+        {"http://h/hardwareInfo.json", false},
+        {"http://h/UUID", false},
+        {"http://h/keyvalue.xml", false},
+        {std::string("http://h/a\0b.png", 16), false},
+        {"http://h/a\x7f.png", false},
+        {"http://h/", false},
+        {"http://h/..", false},
+        {"http://h/a\\b.png", false},
+        {"http://h/icon.PNG", true},
+        {"http://h/UUID.webp", true},
+        {"http://h/a.b.c.webp", true},
+        {"noslash.webp", true},
     };
     for (const Name& name : names) {
         EXPECT_EQ(MoreManager::localFileFor(name.url).empty(), !name.safe) << name.url;
@@ -506,7 +515,10 @@ TEST_F(MoreManagerTest, ImagesOverTwoThousandPixelsASideAreRefused) {
         {"an icon 2049 px wide", [&] { server.route("/icon/com.other.app4.webp", Reply(wide)); }, false,
          "com.other.app4.webp"},
         {"an art piece 2049 px high",
-         [&] { server.route("/art/more.webp", Reply(PromoServer::Png({1, 2049}))); }, false, "more.webp"},
+         [&] {
+             server.route("/art/more.webp", Reply(PromoServer::Png({1, 2049})));
+         },
+         false, "more.webp"},
         {"2048 px a side",
          [&] {
              server.route("/icon/com.other.app4.webp", Reply(PromoServer::Png({2048, 1})));

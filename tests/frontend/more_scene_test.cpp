@@ -113,10 +113,30 @@ TEST_F(PromoScreen, TheGridFollowsTheLayoutAndTheArtSetsTheScale) {
         float x0, y0, xStep, yStep, buttonY, margin;
     };
     const Case cases[] = {
-        {"rows, art of the screen's size", TARV_SCREEN_ROW, {720, 1280}, 1.f, 2, 6, 0.03f, 0.25f, 0.159f, 0.285f,
-         0.027f, 0.03f},
-        {"columns, art twice as wide", TARV_SCREEN_COL, {1440, 1280}, 0.5f, 4, 3, 0.047f, 0.164f, 0.328f, 0.179f,
-         0.02f, 0.047f},
+        {"rows, art of the screen's size",
+         TARV_SCREEN_ROW,
+         {720, 1280},
+         1.f,
+         2,
+         6,
+         0.03f,
+         0.25f,
+         0.159f,
+         0.285f,
+         0.027f,
+         0.03f},
+        {"columns, art twice as wide",
+         TARV_SCREEN_COL,
+         {1440, 1280},
+         0.5f,
+         4,
+         3,
+         0.047f,
+         0.164f,
+         0.328f,
+         0.179f,
+         0.02f,
+         0.047f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +172,8 @@ TEST_F(PromoScreen, TheGridFollowsTheLayoutAndTheArtSetsTheScale) {
         ExpectNear(At(close, 1, 1), {720, 1280}, "close at the top right");
         ExpectNear(At(more, 0, 0), {720 * c.x0, 1280 * c.buttonY}, "more at the bottom left");
         const engine::Size ss = PromoServer::kStartSize;
-        ExpectNear(start->getPosition(), {720 - 720 * c.margin - ss.width * c.k / 2, 1280 * c.buttonY + ss.height * c.k / 2},
+        ExpectNear(start->getPosition(),
+                   {720 - 720 * c.margin - ss.width * c.k / 2, 1280 * c.buttonY + ss.height * c.k / 2},
                    "start's bottom right corner at the margins");
         for (engine::MenuItem* button : {close, more}) EXPECT_EQ(button->getScale(), c.k);
 

@@ -49,10 +49,8 @@ TEST_F(Notices, TheAttendanceCardStampsTheWeekAndWaitsASecondForTodaysStamp) {
         int shown;  // today's place on the card
     };
     const Case cases[] = {
-        {"the first visit after a gap", 3, 4, 0},
-        {"the next day", 1, 2, 3},
-        {"the last day of the week", 1, 5, 6},
-        {"after the last day", 1, 6, 0},
+        {"the first visit after a gap", 3, 4, 0},  {"the next day", 1, 2, 3},
+        {"the last day of the week", 1, 5, 6},     {"after the last day", 1, 6, 0},
         {"a damaged day in the record", 1, 40, 1},  // read as day 0, so today is day 1
     };
     for (const Case& c : cases) {

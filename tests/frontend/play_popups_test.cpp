@@ -113,7 +113,7 @@ TEST_F(PlayPopups, ThePausePopupHoldsThePlayUntilContinue) {
     EXPECT_EQ(PopupOver<GamePausePopup>(play), nullptr);
     EXPECT_EQ(HostCalls(81), 1);  // the mid-screen ad goes
     EXPECT_EQ(HostCalls(82), 1);  // the bar ad comes back
-    Frames(30);  // the play ran from the frame of the key on
+    Frames(30);                   // the play ran from the frame of the key on
     EXPECT_NEAR(play->playTime - time, 31 / 60.f, 1e-3);
     EXPECT_FALSE(engine::EventDispatcher::isPaused(play));
 }

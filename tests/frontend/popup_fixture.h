@@ -34,9 +34,9 @@ protected:
             engine::testing_media::writeFile(base / "assets" / AudioManager::GetInstance()->EffPath(name),
                                              engine::testing_media::wavBytes({1, 8000, 16, 800}));
         RegisterFrames();
-        TextManager::GetInstance()->texts = {"t0", "t1", "t2", "t3", "gold is short", "t5", "review?", "quit?",
-                                             "t8", "t9", "opponent left", "t11", "t12", "t13", "t14", "BEST!",
-                                             "SCORE", "GOLD"};
+        TextManager::GetInstance()->texts = {"t0",      "t1",    "t2",  "t3",    "gold is short", "t5",
+                                             "review?", "quit?", "t8",  "t9",    "opponent left", "t11",
+                                             "t12",     "t13",   "t14", "BEST!", "SCORE",         "GOLD"};
         scene = engine::Scene::create();
         engine::Director::instance().runFirstScene(scene);
         Step();

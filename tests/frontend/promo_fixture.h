@@ -78,8 +78,8 @@ public:
 
     // Serves every art piece and every app's icon as an image ("<name>.webp").
     void ServeFiles(const std::vector<PromoApp>& apps, engine::Size background = {72, 128}, double delay = 0) {
-        const ArtPiece pieces[] = {{"bg_row", background}, {"bg_col", background}, {"gotit", kGotItSize},
-                                   {"iconback", kIconBackSize}, {"more", kMoreSize}, {"start", kStartSize},
+        const ArtPiece pieces[] = {{"bg_row", background},      {"bg_col", background}, {"gotit", kGotItSize},
+                                   {"iconback", kIconBackSize}, {"more", kMoreSize},    {"start", kStartSize},
                                    {"close", kCloseSize}};
         for (const ArtPiece& piece : pieces)
             server.route(std::string("/art/") + piece.name + ".webp", Reply(Png(piece.size)).delayed(delay));

@@ -8,9 +8,9 @@
 
 #include "core/NetworkManager.h"
 #include "engine/nodes/color_layer.h"
-#include "engine/scene/event_dispatcher.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/skeleton_node.h"
+#include "engine/scene/event_dispatcher.h"
 #include "frontend/GameResultPopup.h"
 #include "frontend/MainScene.h"
 #include "frontend/ShopPopup.h"
@@ -40,12 +40,12 @@ protected:
     // The elements that show, by name.
     static std::set<std::string> ShownOf(GameResultPopup* b) {
         const std::pair<const char*, engine::Node*> elements[] = {
-            {"stage", b->GetStageLabel()},     {"title", b->GetTitleImage()},    {"share", b->GetShareButton()},
-            {"stars", b->GetStarHolder()},     {"goldgame", b->GetGoldGameLabel()}, {"win", b->GetWinImage()},
-            {"wave", b->GetWaveBox()},         {"score", b->GetScoreBox()},      {"single", b->GetSingleBox()},
-            {"goldbox", b->GetGoldBox()},      {"retryA", b->GetRetryButtonA()}, {"leader", b->GetLeaderButton()},
-            {"next", b->GetNextButton()},      {"retryB", b->GetRetryButtonB()}, {"search", b->GetSearchButton()},
-            {"reward", b->GetRewardButton()},  {"menu", b->GetMenuButton()},     {"shop", b->GetShopButton()},
+            {"stage", b->GetStageLabel()},    {"title", b->GetTitleImage()},       {"share", b->GetShareButton()},
+            {"stars", b->GetStarHolder()},    {"goldgame", b->GetGoldGameLabel()}, {"win", b->GetWinImage()},
+            {"wave", b->GetWaveBox()},        {"score", b->GetScoreBox()},         {"single", b->GetSingleBox()},
+            {"goldbox", b->GetGoldBox()},     {"retryA", b->GetRetryButtonA()},    {"leader", b->GetLeaderButton()},
+            {"next", b->GetNextButton()},     {"retryB", b->GetRetryButtonB()},    {"search", b->GetSearchButton()},
+            {"reward", b->GetRewardButton()}, {"menu", b->GetMenuButton()},        {"shop", b->GetShopButton()},
         };
         std::set<std::string> shown;
         for (const auto& [name, node] : elements)
@@ -166,7 +166,8 @@ TEST_P(BoardOfMode, ShowsTheModesElementsAndFigures) {
     if (Shown(b->GetStageLabel())) texts["stage"] = b->GetStageLabel()->getString();
     if (Shown(b->GetTitleImage())) texts["title"] = FrameName(b->GetTitleImage());
     if (Shown(b->GetGoldGameLabel())) texts["goldgame"] = b->GetGoldGameLabel()->getString();
-    if (Shown(b->GetWinImage())) texts["win"] = FrameName(b->GetWinImage()) + (Shown(b->GetWinImage()->getChildByTag(1)) ? " shining" : "");
+    if (Shown(b->GetWinImage()))
+        texts["win"] = FrameName(b->GetWinImage()) + (Shown(b->GetWinImage()->getChildByTag(1)) ? " shining" : "");
     if (Shown(b->GetWaveBox())) texts["wave"] = Text(b->GetWaveBox(), 2) + "/" + Text(b->GetWaveBox(), 4);
     if (Shown(b->GetScoreBox())) texts["score"] = Text(b->GetScoreBox(), 2) + "/" + Text(b->GetScoreBox(), 4);
     if (Shown(b->GetSingleBox())) texts["single"] = Text(b->GetSingleBox(), 1) + " " + Text(b->GetSingleBox(), 2);
@@ -186,39 +187,83 @@ TEST_P(BoardOfMode, ShowsTheModesElementsAndFigures) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, BoardOfMode,
     ::testing::Values(
-        ModeCase{"StageCleared", GameMode::Stage, {1, 0, 7, 2, 9000, 168}, false,
-                 {"stage", "share", "stars", "single", "goldbox", "retryA", "next", "reward", "menu", "shop"}, "snd10",
+        ModeCase{"StageCleared",
+                 GameMode::Stage,
+                 {1, 0, 7, 2, 9000, 168},
+                 false,
+                 {"stage", "share", "stars", "single", "goldbox", "retryA", "next", "reward", "menu", "shop"},
+                 "snd10",
                  {{"stage", "7"}, {"single", "SCORE 9000"}, {"goldbox", "168"}}},
-        ModeCase{"LastStageCleared", GameMode::Stage, {1, 1, 3000, 3, 500, 10}, false,
-                 {"stage", "share", "stars", "single", "goldbox", "retryA", "reward", "menu", "shop"}, "snd10",
+        ModeCase{"LastStageCleared",
+                 GameMode::Stage,
+                 {1, 1, 3000, 3, 500, 10},
+                 false,
+                 {"stage", "share", "stars", "single", "goldbox", "retryA", "reward", "menu", "shop"},
+                 "snd10",
                  {{"stage", "3000"}, {"single", "SCORE 500"}, {"goldbox", "10"}}},
-        ModeCase{"StageLost", GameMode::Stage, {0, 0, 7, 0, 9000, 84}, false,
-                 {"stage", "share", "stars", "single", "goldbox", "retryB", "reward", "menu", "shop"}, "snd11",
+        ModeCase{"StageLost",
+                 GameMode::Stage,
+                 {0, 0, 7, 0, 9000, 84},
+                 false,
+                 {"stage", "share", "stars", "single", "goldbox", "retryB", "reward", "menu", "shop"},
+                 "snd11",
                  {{"stage", "7"}, {"single", "SCORE 9000"}, {"goldbox", "84"}}},
-        ModeCase{"GoldStage", GameMode::GoldStage, {0}, false,
-                 {"title", "share", "next", "goldgame", "reward", "menu", "shop"}, "snd10",
+        ModeCase{"GoldStage",
+                 GameMode::GoldStage,
+                 {0},
+                 false,
+                 {"title", "share", "next", "goldgame", "reward", "menu", "shop"},
+                 "snd10",
                  {{"title", "text_mini.webp"}, {"goldgame", "0"}}},
-        ModeCase{"Endless", GameMode::Infinity, {4, 10, 1000, 1200, 19}, false,
-                 {"title", "share", "wave", "score", "goldbox", "leader", "retryB", "reward", "menu", "shop"}, "snd10",
+        ModeCase{"Endless",
+                 GameMode::Infinity,
+                 {4, 10, 1000, 1200, 19},
+                 false,
+                 {"title", "share", "wave", "score", "goldbox", "leader", "retryB", "reward", "menu", "shop"},
+                 "snd10",
                  {{"title", "text_infinity.webp"}, {"wave", "4/10"}, {"score", "1000/1200"}, {"goldbox", "19"}}},
-        ModeCase{"MiniGame", GameMode::MiniGame, {10}, false,
-                 {"title", "share", "goldgame", "retryB", "reward", "menu", "shop"}, "snd10",
+        ModeCase{"MiniGame",
+                 GameMode::MiniGame,
+                 {10},
+                 false,
+                 {"title", "share", "goldgame", "retryB", "reward", "menu", "shop"},
+                 "snd10",
                  {{"title", "text_mini.webp"}, {"goldgame", "10"}}},
-        ModeCase{"TimeAttack", GameMode::Time, {5000, 6000, 94}, false,
-                 {"title", "share", "score", "goldbox", "leader", "retryB", "reward", "menu", "shop"}, "snd10",
+        ModeCase{"TimeAttack",
+                 GameMode::Time,
+                 {5000, 6000, 94},
+                 false,
+                 {"title", "share", "score", "goldbox", "leader", "retryB", "reward", "menu", "shop"},
+                 "snd10",
                  {{"title", "text_timeattack.webp"}, {"score", "5000/6000"}, {"goldbox", "94"}}},
-        ModeCase{"VersusWon", GameMode::Multi, {1, 3, 54}, false,
-                 {"title", "win", "single", "goldbox", "retryB", "menu", "shop"}, "snd10",
+        ModeCase{"VersusWon",
+                 GameMode::Multi,
+                 {1, 3, 54},
+                 false,
+                 {"title", "win", "single", "goldbox", "retryB", "menu", "shop"},
+                 "snd10",
                  {{"title", "text_multi.webp"}, {"win", "win.webp shining"}, {"single", "WIN 3"}, {"goldbox", "54"}}},
-        ModeCase{"VersusLostOpponentGone", GameMode::Multi, {0, 3, 27}, true,
-                 {"title", "win", "single", "goldbox", "search", "menu", "shop"}, "snd11",
+        ModeCase{"VersusLostOpponentGone",
+                 GameMode::Multi,
+                 {0, 3, 27},
+                 true,
+                 {"title", "win", "single", "goldbox", "search", "menu", "shop"},
+                 "snd11",
                  {{"title", "text_multi.webp"}, {"win", "lose.webp"}, {"single", "WIN 3"}, {"goldbox", "27"}}},
         // Figures missing from a short vector show as 0.
-        ModeCase{"ShortData", GameMode::Stage, {1}, false,
-                 {"stage", "share", "stars", "single", "goldbox", "retryA", "next", "reward", "menu", "shop"}, "snd10",
+        ModeCase{"ShortData",
+                 GameMode::Stage,
+                 {1},
+                 false,
+                 {"stage", "share", "stars", "single", "goldbox", "retryA", "next", "reward", "menu", "shop"},
+                 "snd10",
                  {{"stage", "0"}, {"single", "SCORE 0"}, {"goldbox", "0"}}},
-        ModeCase{"NoData", GameMode::Multi, {}, false,
-                 {"title", "win", "single", "goldbox", "retryB", "menu", "shop"}, "snd11",
+        ModeCase{"NoData",
+                 GameMode::Multi,
+                 {},
+                 false,
+                 {"title", "win", "single", "goldbox", "retryB", "menu", "shop"},
+                 "snd11",
                  {{"title", "text_multi.webp"}, {"win", "lose.webp"}, {"single", "WIN 0"}, {"goldbox", "0"}}}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.what; });
 
@@ -319,8 +364,10 @@ TEST_F(Board, RetryNextAndMenuCloseItAndTheBackKeyIsTheMenu) {
         int button;  // 0 retry A, 1 next, 2 menu, 3 retry B, -1 back key
         int outcome;
         std::vector<int> data;
-    } ways[] = {{"retry A", 0, 0, {1, 0, 7, 0, 10, 10}}, {"next", 1, 1, {1, 0, 7, 0, 10, 10}},
-                {"menu", 2, 2, {1, 0, 7, 0, 10, 10}},    {"retry B", 3, 0, {0, 0, 7, 0, 10, 10}},
+    } ways[] = {{"retry A", 0, 0, {1, 0, 7, 0, 10, 10}},
+                {"next", 1, 1, {1, 0, 7, 0, 10, 10}},
+                {"menu", 2, 2, {1, 0, 7, 0, 10, 10}},
+                {"retry B", 3, 0, {0, 0, 7, 0, 10, 10}},
                 {"back key", -1, 2, {0, 0, 7, 0, 10, 10}}};
     for (const Way& w : ways) {
         SCOPED_TRACE(w.what);

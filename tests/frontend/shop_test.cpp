@@ -30,16 +30,22 @@ protected:
         FrontTest::SetUp();
         engine::testing_media::writeFile(assets / AudioManager::GetInstance()->EffPath("snd07"),
                                          engine::testing_media::wavBytes({1, 8000, 16, 800}));
-        std::vector<FrameSize> frames = {
-            {"shop_board.webp", 696, 1260},  {"close.webp", 70, 70},           {"gold_shop2.webp", 220, 70},
-            {"item_num.webp", 40, 40},       {"item_bullet.webp", 100, 100},   {"item_auto.webp", 100, 100},
-            {"item_missile.webp", 100, 100}, {"button_continue_cost.webp", 300, 100}, {"gold.webp", 40, 40}};
+        std::vector<FrameSize> frames = {{"shop_board.webp", 696, 1260},
+                                         {"close.webp", 70, 70},
+                                         {"gold_shop2.webp", 220, 70},
+                                         {"item_num.webp", 40, 40},
+                                         {"item_bullet.webp", 100, 100},
+                                         {"item_auto.webp", 100, 100},
+                                         {"item_missile.webp", 100, 100},
+                                         {"button_continue_cost.webp", 300, 100},
+                                         {"gold.webp", 40, 40}};
         for (int i = 0; i < 6; ++i) {
             frames.push_back({"shop_cash" + std::to_string(i) + ".webp", 640, 140});
             frames.push_back({"shop_item" + std::to_string(i) + ".webp", 640, 140});
         }
         for (const char* tab : {"tab_cash0", "tab_cash1", "tab_item0", "tab_item1"})
-            for (const char* suffix : {".webp", "_kr.webp", "_jp.webp"}) frames.push_back({std::string(tab) + suffix, 340, 100});
+            for (const char* suffix : {".webp", "_kr.webp", "_jp.webp"})
+                frames.push_back({std::string(tab) + suffix, 340, 100});
         for (const FrameSize& f : frames)
             engine::SpriteFrameCache::add(f.name, engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, f.w, f.h)));
         WriteRecord(R"({"saveCount":1,"gold":1000,"itemList":[0,0,0],"lastAccessEventTime":1700000000})");
@@ -67,8 +73,8 @@ protected:
     // A buy box over the running scene.
     ShopBuyItemPopup* OpenBox(int bundle, bool shopAllowed) {
         noGold = closed = 0;
-        ShopBuyItemPopup* box =
-            ShopBuyItemPopup::CreateLayer(bundle, shopAllowed, [this] { ++noGold; }, [this] { ++closed; });
+        ShopBuyItemPopup* box = ShopBuyItemPopup::CreateLayer(
+            bundle, shopAllowed, [this] { ++noGold; }, [this] { ++closed; });
         engine::Director::instance().runningScene()->addChild(box, 1, 1);
         return box;
     }
@@ -100,7 +106,8 @@ TEST_F(Shop, ItOpensOnTheCashTabWithTheHostsPricesOrLoading) {
     EXPECT_FALSE(shop->CashPage()->isVisible());
     EXPECT_TRUE(shop->ItemPage()->isVisible());
     TapNode(shop->CashTab());
-    EXPECT_EQ(PackPrices(shop), (std::vector<std::string>{"$0.99", "Loading", "$2.99", "Loading", "Loading", "Loading"}));
+    EXPECT_EQ(PackPrices(shop),
+              (std::vector<std::string>{"$0.99", "Loading", "$2.99", "Loading", "Loading", "Loading"}));
 
     // The back key closes it one step later; the menu answers again and refreshes.
     Main()->AddGold(5);

@@ -30,7 +30,8 @@ protected:
         WriteRecord(R"({"saveCount":1,"lastAccessEventTime":1700000000})");  // no attendance today
         const std::string wav = engine::testing_media::wavBytes({1, 8000, 16, 800});
         engine::testing_media::writeFile(assets / AudioManager::GetInstance()->EffPath("snd03"), wav);
-        engine::SpriteFrameCache::add("slide.webp", engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 490, 1128)));
+        engine::SpriteFrameCache::add("slide.webp",
+                                      engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 490, 1128)));
         for (const char* stem : {"slide_multi", "slide_achieve", "slide_leader", "slide_friends", "slide_invite",
                                  "slide_signin", "slide_signout", "slide_reward", "slide_youtube", "slide_facebook",
                                  "slide_help", "slide_review", "slide_share"}) {
@@ -38,7 +39,8 @@ protected:
                 engine::SpriteFrameCache::add(std::string(stem) + suffix,
                                               engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 300, 120)));
         }
-        for (const char* stem : {"slide_bgmsoundon", "slide_bgmsoundoff", "slide_effectsoundon", "slide_effectsoundoff"}) {
+        for (const char* stem :
+             {"slide_bgmsoundon", "slide_bgmsoundoff", "slide_effectsoundon", "slide_effectsoundoff"}) {
             for (const char* suffix : {".webp", "_kr.webp", "_jp.webp"})
                 engine::SpriteFrameCache::add(std::string(stem) + suffix,
                                               engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 140, 120)));
@@ -173,10 +175,15 @@ TEST_F(SlideMenus, TapsBesideThePanelDragsToItsSideAndTheBackKeyClose) {
     auto spot = [](bool center) { return center ? kCenterPanelSpot : kOptionPanelSpot; };
     auto toward = [](bool center, float by) { return center ? -by : by; };
     const Way ways[] = {
-        {"a tap beside the panel", true, [this](bool center) { Tap(center ? Vec2{650, 500} : Vec2{100, 500}); }},
+        {"a tap beside the panel", true,
+         [this](bool center) {
+             Tap(center ? Vec2{650, 500} : Vec2{100, 500});
+         }},
         {"a tap on the panel", false, [&, this](bool center) { Tap(spot(center)); }},
         {"a tap from the panel to beside it", false,
-         [&, this](bool center) { Drag(spot(center), {{spot(center).x, 1250}}); }},
+         [&, this](bool center) {
+             Drag(spot(center), {{spot(center).x, 1250}});
+         }},
         {"a drag of exactly 100 to its side", false,
          [&, this](bool center) { Drag(spot(center), {spot(center) + Vec2(toward(center, 100), 0)}); }},
         {"a drag of 101 to its side", true,
@@ -202,7 +209,8 @@ TEST_F(SlideMenus, TapsBesideThePanelDragsToItsSideAndTheBackKeyClose) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(center ? "online services: " : "options: ") + way.name);
             MainScene* menu = nullptr;
-            const bool opened = center ? Open<GameCenterPopup>(menu) != nullptr : Open<GameOptionPopup>(menu) != nullptr;
+            const bool opened =
+                center ? Open<GameCenterPopup>(menu) != nullptr : Open<GameOptionPopup>(menu) != nullptr;
             ASSERT_TRUE(opened);
             const int toggle = MainManager::GetInstance()->GetSocialMedia(1);
             Effects();
@@ -309,8 +317,10 @@ TEST_F(SlideMenus, TheOptionsButtonsAndSwitches) {
         const char* name;
         int code;
         const char* frame;
-    } leaving[] = {{"video channel", 91, "slide_youtube_kr.webp"}, {"social page", 90, "slide_facebook_kr.webp"},
-                   {"help", 118, "slide_help_kr.webp"},          {"review", 102, "slide_review_kr.webp"},
+    } leaving[] = {{"video channel", 91, "slide_youtube_kr.webp"},
+                   {"social page", 90, "slide_facebook_kr.webp"},
+                   {"help", 118, "slide_help_kr.webp"},
+                   {"review", 102, "slide_review_kr.webp"},
                    {"share", 92, "slide_share_kr.webp"}};
     for (const auto& l : leaving) {
         SCOPED_TRACE(l.name);

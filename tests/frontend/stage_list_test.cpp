@@ -11,8 +11,8 @@
 #include "engine/ui/menu_item.h"
 #include "frontend/ListItemDelegate.h"
 #include "frontend/ScrollMenu.h"
-#include "gameplay/GameScene.h"
 #include "frontend_fixture.h"
+#include "gameplay/GameScene.h"
 
 namespace fronttest {
 namespace {
@@ -103,7 +103,7 @@ TEST_F(StageList, ThreeHundredCellsOfTenStagesAlongTheSnake) {
 TEST_F(StageList, SlotsShowNumbersLocksStarsBossesAndBonusStages) {
     for (int n = 1; n <= 20; ++n)
         WriteStage(n, n == 3 || n == 16 || n == 20 ? std::vector<int>{MapType::Normal, MapType::Boss}
-                                                    : std::vector<int>{MapType::Normal});
+                                                   : std::vector<int>{MapType::Normal});
     struct Shown {
         int stage;
         std::string frame;  // normal and selected
@@ -248,7 +248,8 @@ TEST_F(GeneratedStageList, ScrollingReusesTheCellsAndRebuildsTheirMenus) {
     EXPECT_EQ(table->offset(), Vec2(0, -181 * 20));
     std::set<engine::TableCell*> cells;
     for (engine::TableCell* cell : table->shownCells()) cells.insert(cell);
-    engine::WeakRef<engine::Node> oldMenu(Slot(table->shownCells().front(), 0)->getChildByTag(ListItemDelegate::kMenuTag));
+    engine::WeakRef<engine::Node> oldMenu(
+        Slot(table->shownCells().front(), 0)->getChildByTag(ListItemDelegate::kMenuTag));
 
     // Drags of 300 px down the list, from a place between the buttons, past its bottom.
     for (int drag = 0; drag < 13; ++drag) {
@@ -269,17 +270,17 @@ TEST_F(GeneratedStageList, ScrollingReusesTheCellsAndRebuildsTheirMenus) {
     EXPECT_EQ(table->offset(), Vec2(0, 0));  // down at stage 1, and no further
     EXPECT_EQ(SceneName(), "MainScene");     // the drags started nothing
     EXPECT_LE(cells.size(), 4u);             // the cells that fill the view, and one more
-    EXPECT_EQ(oldMenu.get(), nullptr);  // every fill builds its menus anew
+    EXPECT_EQ(oldMenu.get(), nullptr);       // every fill builds its menus anew
 }
 
 TEST_F(GeneratedStageList, ATapStartsItsStageAndADragOrATouchOutsideTheBandDoesNot) {
     const struct {
         const char* what;
         float offsetY;
-        int stage;          // the slot touched
-        Vec2 from;          // from its centre
+        int stage;                // the slot touched
+        Vec2 from;                // from its centre
         std::vector<Vec2> moves;  // from its centre
-        int started;        // 0: none
+        int started;              // 0: none
         GameMode mode;
         std::string extra;  // record members
     } cases[] = {

@@ -133,8 +133,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener, 64) != 0 ||
-            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::listen(listener, 64) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             abort();
         port = ntohs(address.sin_port);
         std::thread([this] { Serve(); }).detach();
@@ -299,8 +298,7 @@ std::string SampleCatalogue(bool denied) {
 }
 
 std::string Input(uint8_t choices, uint8_t broken, const std::string& catalogue, const std::string& brokenBody) {
-    return std::string{static_cast<char>(choices), static_cast<char>(broken)} + fuzzgame::File(catalogue) +
-           brokenBody;
+    return std::string{static_cast<char>(choices), static_cast<char>(broken)} + fuzzgame::File(catalogue) + brokenBody;
 }
 
 }  // namespace fuzzcatalogue

@@ -110,10 +110,8 @@ const engine::RenderQueue& LastFrame() { return Engine().lastFrame(); }
 void Show(engine::Scene* scene) {
     if (!scene) return;
     engine::Director& director = engine::Director::instance();
-    if (director.runningScene())
-        director.replaceScene(scene);
-    else
-        director.runFirstScene(scene);
+    if (director.runningScene()) director.replaceScene(scene);
+    else director.runFirstScene(scene);
 }
 
 void Leave() {

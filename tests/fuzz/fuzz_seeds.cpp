@@ -18,6 +18,7 @@
 
 #include <json/json.h>
 
+#include "catalogue_driver.h"
 #include "core/FileManager.h"
 #include "core/HardwareInfo.h"
 #include "core/StageFileData.h"
@@ -26,7 +27,6 @@
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/key_value_store.h"
-#include "catalogue_driver.h"
 #include "fuzz_game.h"
 
 namespace {
@@ -130,8 +130,23 @@ bool PlayerSeeds(const fs::path& out, const std::vector<PlayerFiles>& samples) {
 // The host's platform messages, of every letter.
 const std::vector<std::string>& Messages() {
     static const std::vector<std::string> messages = {
-        std::string("A\1", 2),   "a",  std::string("e\0\0\0\x2a", 5), "i", "j", "n", std::string("p\1", 2),
-        "r", "s", "t", "u", std::string("w\0\0\x0b\xb8", 5), "w\xff\xff\xff\xff", "x", "y", "z\3", "z\6",
+        std::string("A\1", 2),
+        "a",
+        std::string("e\0\0\0\x2a", 5),
+        "i",
+        "j",
+        "n",
+        std::string("p\1", 2),
+        "r",
+        "s",
+        "t",
+        "u",
+        std::string("w\0\0\x0b\xb8", 5),
+        "w\xff\xff\xff\xff",
+        "x",
+        "y",
+        "z\3",
+        "z\6",
     };
     return messages;
 }
@@ -170,7 +185,8 @@ bool FileSeeds(const fs::path& out, const fs::path& assets, const std::vector<st
             return false;
         }
         std::string seed = name;
-        for (char& c : seed) if (c == '/') c = '-';
+        for (char& c : seed)
+            if (c == '/') c = '-';
         if (!Write(out / seed, bytes)) return false;
     }
     return true;

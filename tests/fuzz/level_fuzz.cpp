@@ -17,9 +17,9 @@
 #include "core/FileManager.h"
 #include "core/MainManager.h"
 #include "core/StageFileData.h"
+#include "engine/headless/harness.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "engine/headless/harness.h"
 #include "fuzz_game.h"
 #include "gameplay/GameScene.h"
 
@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMapsWritten = 8;
-constexpr int kOpeningFrames = 60;   // of 0.2 s: the longest frame the engine takes
-constexpr int kPlayFrames = 240;     // of 1/60 s
+constexpr int kOpeningFrames = 60;  // of 0.2 s: the longest frame the engine takes
+constexpr int kPlayFrames = 240;    // of 1/60 s
 
 void Frame(float dt) { fuzzgame::Engine().step(dt); }
 
@@ -63,10 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     engine::Director& director = engine::Director::instance();
     if (engine::Scene* scene = GameScene::createScene(GameMode::Stage, 1, "")) {
-        if (director.runningScene())
-            director.replaceScene(scene);
-        else
-            director.runFirstScene(scene);
+        if (director.runningScene()) director.replaceScene(scene);
+        else director.runFirstScene(scene);
         engine::WeakRef<GameScene> play(PlayOf(scene));
         Autopilot pilot(play.get());
         for (int i = 0; i < kOpeningFrames && play.get() && play.get()->playState != PlayState::Playing; ++i) {

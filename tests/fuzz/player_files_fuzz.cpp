@@ -22,10 +22,10 @@
 #include "core/MainManager.h"
 #include "core/UserInfo.h"
 #include "engine/headless/harness.h"
-#include "engine/scene/director.h"
-#include "engine/scene/scene.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/key_value_store.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 #include "frontend/GdprManager.h"
 #include "frontend/MainScene.h"
 #include "fuzz_game.h"
@@ -86,10 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     engine::Director& director = engine::Director::instance();
     engine::Scene* menu = MainScene::createScene();
-    if (director.runningScene())
-        director.replaceScene(menu);
-    else
-        director.runFirstScene(menu);
+    if (director.runningScene()) director.replaceScene(menu);
+    else director.runFirstScene(menu);
     for (int i = 0; i < kMenuFrames; ++i) fuzzgame::Engine().step(0.1f);
     director.replaceScene(engine::Scene::create());
     fuzzgame::Engine().step(0.1f);
@@ -108,10 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     consent->checkGdprOn();
     consent->isEuCountry();
     const bool agree = size % 2 == 0;
-    if (agree)
-        consent->setAgree();
-    else
-        consent->setDisAgree();
+    if (agree) consent->setAgree();
+    else consent->setDisAgree();
     const std::string country = consent->getCountry();
     GdprManager::purgeGdprManager();
     // The store reads the other folder's file, then this one's again.

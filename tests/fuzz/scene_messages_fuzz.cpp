@@ -196,9 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             network->ReceiveStartMulti("rival", 1 + detail * 7 % kVersusMaps);
             fuzzgame::Engine().step();
             break;
-        case Screen::MainMenu:
-            fuzzgame::Show(MainScene::createScene());
-            break;
+        case Screen::MainMenu: fuzzgame::Show(MainScene::createScene()); break;
         case Screen::ResultBoard: {
             const auto mode = static_cast<GameMode>(detail % 6);
             OpenPlay(mode, pilot);

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/base/ref_ptr.h"
+#include "engine/headless/harness.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/nodes/texture.h"
 #include "engine/platform/dictionary.h"
-#include "engine/base/ref_ptr.h"
-#include "engine/headless/harness.h"
 #include "engine/scene/scene.h"
 #include "frontend/AgreeScene.h"
 #include "fuzz_game.h"

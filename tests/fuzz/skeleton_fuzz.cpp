@@ -31,9 +31,12 @@ struct Use {
 // As the result board's stars, the block effects, the stage start, the
 // boss's appearance, the drill bullet's skin and the auto wall play them.
 constexpr Use kUses[] = {
-    {"result", "play", Way::Effect},        {"block_impact", "animation", Way::Effect},
-    {"stage_start", "animation", Way::Effect}, {"boss_01", "appear", Way::Effect},
-    {"drill", "play", Way::Loop},           {"auto", "play1", Way::ThenLoop},
+    {"result", "play", Way::Effect},
+    {"block_impact", "animation", Way::Effect},
+    {"stage_start", "animation", Way::Effect},
+    {"boss_01", "appear", Way::Effect},
+    {"drill", "play", Way::Loop},
+    {"auto", "play1", Way::ThenLoop},
 };
 constexpr int kFrames = 60;  // of 0.05 s
 

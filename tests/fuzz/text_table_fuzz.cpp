@@ -12,9 +12,9 @@
 #include "core/MainManager.h"
 #include "core/MetaInfo.h"
 #include "core/TextManager.h"
-#include "engine/nodes/label.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/base/release_pool.h"
+#include "engine/nodes/label.h"
 #include "fuzz_game.h"
 
 namespace {

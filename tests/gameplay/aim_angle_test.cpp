@@ -19,15 +19,14 @@ TEST(AimAngle, DirectionsTurnToTheirSectorCentre) {
         double degrees;
         double expected;
     } cases[] = {
-        {0, 11.25},    {5, 11.25},     {22.4, 11.25}, {30, 33.75},   {90, 101.25},
-        {89.9, 78.75}, {179.9, 168.75}, {180, 191.25}, {270, 281.25}, {359.9, 348.75},
-        {-0.001, 348.75}, {-90, 281.25}, {720 + 30, 33.75},
+        {0, 11.25},       {5, 11.25},      {22.4, 11.25},     {30, 33.75},   {90, 101.25},
+        {89.9, 78.75},    {179.9, 168.75}, {180, 191.25},     {270, 281.25}, {359.9, 348.75},
+        {-0.001, 348.75}, {-90, 281.25},   {720 + 30, 33.75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
         const double a = c.degrees * kDeg;
-        EXPECT_NEAR(RevisedDegrees(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))),
-                    c.expected, 1e-4);
+        EXPECT_NEAR(RevisedDegrees(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))), c.expected, 1e-4);
     }
     // Every centre stays where it is.
     for (int i = 0; i < 16; ++i) {

@@ -33,7 +33,6 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kPhaseTag = 1;
 
-
 std::string BossSkeleton(int kind) { return "spine/boss_0" + std::to_string(kind + 1) + ".json"; }
 
 class Bosses : public PlayTest {
@@ -355,8 +354,8 @@ TEST_F(Bosses, EachThresholdPassedStartsItsPhaseOnceWithItsSpinAndThrows) {
         ASSERT_EQ(at.size(), 4u);
         EXPECT_NEAR(at[2] - at[1], 30, 1);
         EXPECT_NEAR(at[3] - at[2], 30 + 30 * throws, 2);
-        EXPECT_NEAR(frames, 90 + 30 * throws, 3);  // 1.5 s and half a second per throw
-        EXPECT_FLOAT_EQ(lowest, -5);           // down at 80 rad/s per second, held at the target
+        EXPECT_NEAR(frames, 90 + 30 * throws, 3);   // 1.5 s and half a second per throw
+        EXPECT_FLOAT_EQ(lowest, -5);                // down at 80 rad/s per second, held at the target
         EXPECT_NEAR(spunUp, -5 + 20 * 0.5f, 0.4f);  // up at 20 rad/s per second
         EXPECT_EQ(static_cast<int>(play->enemies.size()), throws);
         EXPECT_EQ(Played("snd38"), throws);  // one sound per throw

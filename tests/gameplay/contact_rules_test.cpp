@@ -96,7 +96,9 @@ struct Arena {
         }
         return -1;
     }
-    void Steps(int n) { StepUntil([] { return false; }, n); }
+    void Steps(int n) {
+        StepUntil([] { return false; }, n);
+    }
 
     static double AngleOf(b2Vec2 v) { return std::atan2(v.y, v.x); }
 
@@ -129,7 +131,7 @@ TEST(ContactRules, BallBouncesOffABlockAndMarksTheHit) {
     EXPECT_EQ(block.scoreValue, 50);
     EXPECT_NEAR(body->GetLinearVelocity().y, -21.f, 1e-3);  // flat face bounce
     EXPECT_TRUE(ball.reviseAngle);
-    EXPECT_FALSE(ball.comboReset);  // blocks keep the combo
+    EXPECT_FALSE(ball.comboReset);                       // blocks keep the combo
     EXPECT_NEAR(ball.impactPoint.y * kPtm, 380.f, 1.f);  // on the block's bottom face
 }
 
@@ -156,9 +158,9 @@ TEST(ContactRules, PenetratingAndGoldRulesByKind) {
         int damage;
         bool passes;
     } cases[] = {
-        {BlockKind::Normal, true, 999, true},      {BlockKind::Bomb, true, 999, true},
-        {BlockKind::Missile, true, 999, true},     {BlockKind::Gold, true, 999, true},
-        {BlockKind::Invincibility, true, 1, false}, {BlockKind::Gold, false, 999, true},
+        {BlockKind::Normal, true, 999, true},        {BlockKind::Bomb, true, 999, true},
+        {BlockKind::Missile, true, 999, true},       {BlockKind::Gold, true, 999, true},
+        {BlockKind::Invincibility, true, 1, false},  {BlockKind::Gold, false, 999, true},
         {BlockKind::Invincibility, false, 1, false},
     };
     for (const Case& c : cases) {
@@ -184,9 +186,8 @@ TEST(ContactRules, PaddleReaimsByTheSegmentHit) {
         float offsetPx;
         double degrees;
     } cases[] = {
-        {-60, 157.5},  // first segment, 168.75 clamped
-        {-25, 123.75}, {0, 78.75}, {20, 56.25}, {45, 33.75},
-        {60, 22.5},    // last segment, 11.25 clamped
+        {-60, 157.5},                                                     // first segment, 168.75 clamped
+        {-25, 123.75}, {0, 78.75}, {20, 56.25}, {45, 33.75}, {60, 22.5},  // last segment, 11.25 clamped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offsetPx);

@@ -66,8 +66,8 @@ protected:
                       s->getAnchorPoint().x, s->getAnchorPoint().y, s->getContentSize().width,
                       s->getContentSize().height, s->getLocalZOrder(), s->getTag(), lastOfItsZ, s->getOpacity(),
                       s->displayedOpacity(), s->getColor().r, s->getColor().g, s->getColor().b, s->isVisible(),
-                      s->getChildrenCount(), s->runningActionCount(), s->getTimeScale(),
-                      s->currentAnimation(0).c_str(), s->currentAnimation(1).c_str(), s->trackTime(0));
+                      s->getChildrenCount(), s->runningActionCount(), s->getTimeScale(), s->currentAnimation(0).c_str(),
+                      s->currentAnimation(1).c_str(), s->trackTime(0));
         return text;
     }
 

@@ -197,7 +197,8 @@ TEST_F(Enemies, TheLookAheadStopsAtWhatAnObstacleMayNotEnter) {
     GameScene* play = StartWith({{10, 8, Normal(0, 9)}, {4, 12, Normal(0, 9)}});
     ASSERT_TRUE(play);
     // A boss's body, held still: a hexagon from x 540 to 660.
-    ASSERT_TRUE(EnemyShape::CreateBody(*play->world, {600, 900}, EnemyKind::Hexagon, {120, 120}, 1, BodyGroup::Boss, 0));
+    ASSERT_TRUE(
+        EnemyShape::CreateBody(*play->world, {600, 900}, EnemyKind::Hexagon, {120, 120}, 1, BodyGroup::Boss, 0));
 
     struct Case {
         const char* what;
@@ -223,9 +224,9 @@ TEST_F(Enemies, TheLookAheadStopsAtWhatAnObstacleMayNotEnter) {
     // Another obstacle in the way of every open case's first step.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::BodySprite* other = Place(play, c.at + engine::Vec2{std::cos(c.degrees * kPi / 180) * 40,
-                                                                     std::sin(c.degrees * kPi / 180) * 40},
-                                          c.degrees);
+        engine::BodySprite* other =
+            Place(play, c.at + engine::Vec2{std::cos(c.degrees * kPi / 180) * 40, std::sin(c.degrees * kPi / 180) * 40},
+                  c.degrees);
         other->stopAllActions();
         engine::BodySprite* enemy = Place(play, c.at, c.degrees);
         EXPECT_EQ(RecordOf<EnemyStatus>(enemy)->stepsLeft, c.blocked ? 0 : 1);
@@ -327,8 +328,7 @@ TEST_F(Enemies, ObstaclesWalkingLongAmongBlocksNeverEnterOneNorLeaveTheBoard) {
             ASSERT_LE(box.upperBound.x * kPtm, 721) << frame;
             ASSERT_GE(box.lowerBound.y * kPtm, 306) << frame;
             ASSERT_LE(box.upperBound.y * kPtm, 1027) << frame;
-            for (b2Body* block : blocks)
-                ASSERT_GT(Gap(fixture, block), 0) << "obstacle " << i << " frame " << frame;
+            for (b2Body* block : blocks) ASSERT_GT(Gap(fixture, block), 0) << "obstacle " << i << " frame " << frame;
             const engine::Vec2 d = At(play->enemies[i]) - before[i];
             travelled[i] += std::hypot(d.x, d.y);
         }

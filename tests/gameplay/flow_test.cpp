@@ -243,8 +243,7 @@ TEST_F(Flow, ABossMaskKeepsOnlyTheWavesAnIntCanHold) {
     for (int n = 1; n <= 30; ++n) WriteOpenMap(MapType::Normal, n);
     GameScene* play = Start(GameMode::Infinity, 0);
     ASSERT_TRUE(play);
-    for (int w = 1; w < 40; ++w)
-        play->SetWaveData_Infos(w, 18, 18, 21, 0, 0, 1, w == 1 || w == 31 || w == 35 ? 10 : 0);
+    for (int w = 1; w < 40; ++w) play->SetWaveData_Infos(w, 18, 18, 21, 0, 0, 1, w == 1 || w == 31 || w == 35 ? 10 : 0);
     User()->gold = 0;
     play->RunGameAction(GameAction::Continue, 0);
     auto* offer = PopupOver<ContinuePopup>(play);
@@ -448,10 +447,8 @@ TEST_F(Flow, AVersusMatchEndsByTheCountsAtTheLimitOrByTheHostsWord) {
         char letter;  // 0: the time limit decides
         bool won;
     } cases[] = {
-        {"fewer blocks than the opponent", {0, 0, 0, 3}, 0, true},
-        {"a tie", {0, 0, 0, 2}, 0, false},
-        {"more blocks than the opponent", {0, 0, 0, 1}, 0, false},
-        {"the opponent left", {0, 0, 0, 2}, 'u', true},
+        {"fewer blocks than the opponent", {0, 0, 0, 3}, 0, true}, {"a tie", {0, 0, 0, 2}, 0, false},
+        {"more blocks than the opponent", {0, 0, 0, 1}, 0, false}, {"the opponent left", {0, 0, 0, 2}, 'u', true},
         {"the match was lost", {0, 0, 0, 2}, 't', false},
     };
     for (const Case& c : cases) {

@@ -31,8 +31,7 @@ class Hud : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        for (const char* sound : {"snd40", "snd41"})
-            Put(AudioManager::GetInstance()->EffPath(sound), TinyWav());
+        for (const char* sound : {"snd40", "snd41"}) Put(AudioManager::GetInstance()->EffPath(sound), TinyWav());
         engine::AudioEngine::setBackend(&audio);
     }
     void TearDown() override {

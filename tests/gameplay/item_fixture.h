@@ -58,11 +58,15 @@ protected:
         const struct {
             const char* name;
             engine::Size size;
-        } frames[] = {{"player.webp", {136, 32}},          {"player_increase.webp", {204, 32}},
-                      {"player_decrease.webp", {90.67f, 32}}, {"player_missile.webp", {136, 52}},
-                      {"ball.webp", {37, 37}},             {"penetrate_ball.webp", {37, 37}}};
+        } frames[] = {{"player.webp", {136, 32}},
+                      {"player_increase.webp", {204, 32}},
+                      {"player_decrease.webp", {90.67f, 32}},
+                      {"player_missile.webp", {136, 52}},
+                      {"ball.webp", {37, 37}},
+                      {"penetrate_ball.webp", {37, 37}}};
         for (const auto& f : frames)
-            engine::SpriteFrameCache::add(f.name, engine::SpriteFrame::create(nullptr, {0, 0, f.size.width, f.size.height}));
+            engine::SpriteFrameCache::add(f.name,
+                                          engine::SpriteFrame::create(nullptr, {0, 0, f.size.width, f.size.height}));
     }
     void TearDown() override {
         engine::SpriteFrameCache::clear();

@@ -59,10 +59,10 @@ TEST_F(Items, DropRefusalsComeInOrderAndTheRollIsSpentFirst) {
         const char* what;
         float roll;
         float chance;
-        int falling;       // items already falling
-        float wallTimer;   // GameScene::autoWallTimer
+        int falling;      // items already falling
+        float wallTimer;  // GameScene::autoWallTimer
         bool drops;
-        int draws;         // random draws spent
+        int draws;  // random draws spent
     };
     const Case cases[] = {
         {"a roll at the chance", 0.25f, 0.25f, 0, -1, false, 1},
@@ -122,17 +122,53 @@ TEST_F(Items, TheDrawWeighsEachKindByModeStageBonusAndLives) {
         Weights weights;  // kinds 1..12
     };
     const Case cases[] = {
-        {"stage 10: no hindering item", GameMode::Stage, 10, 1, 0, false, {50, 50, 10, 80, 80, 0, 50, 0, 100, 0, 50, 70}},
+        {"stage 10: no hindering item",
+         GameMode::Stage,
+         10,
+         1,
+         0,
+         false,
+         {50, 50, 10, 80, 80, 0, 50, 0, 100, 0, 50, 70}},
         {"stage 15: a fifth", GameMode::Stage, 15, 1, 0, false, {50, 50, 10, 80, 80, 40, 50, 40, 100, 40, 50, 70}},
         {"stage 30: two fifths", GameMode::Stage, 30, 1, 0, false, {50, 50, 10, 80, 80, 80, 50, 80, 100, 80, 50, 70}},
-        {"stage 31: three fifths", GameMode::Stage, 31, 1, 0, false, {50, 50, 10, 80, 80, 120, 50, 120, 100, 120, 50, 70}},
-        {"stage 50: four fifths", GameMode::Stage, 50, 1, 0, false, {50, 50, 10, 80, 80, 160, 50, 160, 100, 160, 50, 70}},
+        {"stage 31: three fifths",
+         GameMode::Stage,
+         31,
+         1,
+         0,
+         false,
+         {50, 50, 10, 80, 80, 120, 50, 120, 100, 120, 50, 70}},
+        {"stage 50: four fifths",
+         GameMode::Stage,
+         50,
+         1,
+         0,
+         false,
+         {50, 50, 10, 80, 80, 160, 50, 160, 100, 160, 50, 70}},
         {"stage 51: all", GameMode::Stage, 51, 1, 0, false, {50, 50, 10, 80, 80, 200, 50, 200, 100, 200, 50, 70}},
         {"lives at the cap", GameMode::Stage, 51, 3, 0, false, {50, 50, 0, 80, 80, 200, 50, 200, 100, 200, 50, 70}},
-        {"the stage's life item dropped", GameMode::Stage, 51, 1, 1, false, {50, 50, 0, 80, 80, 200, 50, 200, 100, 200, 50, 70}},
+        {"the stage's life item dropped",
+         GameMode::Stage,
+         51,
+         1,
+         1,
+         false,
+         {50, 50, 0, 80, 80, 200, 50, 200, 100, 200, 50, 70}},
         {"a bonus drop", GameMode::Stage, 51, 1, 0, true, {50, 50, 10, 80, 80, 0, 50, 0, 100, 0, 50, 70}},
-        {"endless: no stage bands, no life limit", GameMode::Infinity, 1, 1, 5, false, {50, 50, 10, 80, 80, 200, 50, 200, 100, 200, 50, 70}},
-        {"endless with lives at the cap", GameMode::Infinity, 1, 3, 0, false, {50, 50, 0, 80, 80, 200, 50, 200, 100, 200, 50, 70}},
+        {"endless: no stage bands, no life limit",
+         GameMode::Infinity,
+         1,
+         1,
+         5,
+         false,
+         {50, 50, 10, 80, 80, 200, 50, 200, 100, 200, 50, 70}},
+        {"endless with lives at the cap",
+         GameMode::Infinity,
+         1,
+         3,
+         0,
+         false,
+         {50, 50, 0, 80, 80, 200, 50, 200, 100, 200, 50, 70}},
         {"an endless bonus drop", GameMode::Infinity, 1, 1, 0, true, {50, 50, 10, 80, 80, 0, 50, 0, 100, 0, 50, 70}},
     };
     const MetaInfo* meta = MetaInfo::GetInstance();

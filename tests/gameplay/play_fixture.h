@@ -21,16 +21,16 @@
 #include "core/AudioManager.h"
 #include "core/FileManager.h"
 #include "core/MainManager.h"
-#include "core/NetworkManager.h"
-#include "core/UserInfo.h"
 #include "core/MapFileData.h"
+#include "core/NetworkManager.h"
 #include "core/StageFileData.h"
-#include "engine/nodes/body_sprite.h"
-#include "engine/scene/director.h"
+#include "core/UserInfo.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/recording_audio_backend.h"
 #include "engine/headless/recording_host_channel.h"
+#include "engine/nodes/body_sprite.h"
 #include "engine/platform/jni_helper.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "frontend/MainScene.h"
@@ -197,10 +197,8 @@ protected:
         engine::Scene* scene = GameScene::createScene(mode, number, std::move(match));
         if (!scene) return nullptr;
         engine::Director& director = engine::Director::instance();
-        if (director.runningScene())
-            director.replaceScene(scene);
-        else
-            director.runFirstScene(scene);
+        if (director.runningScene()) director.replaceScene(scene);
+        else director.runFirstScene(scene);
         for (engine::Node* child : scene->getChildren())
             if (auto* play = dynamic_cast<GameScene*>(child)) return play;
         return nullptr;

@@ -11,8 +11,8 @@
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/render_queue.h"
 #include "engine/scene/director.h"
-#include "gameplay/PhysicsUtil.h"
 #include "frontend/ContinuePopup.h"
+#include "gameplay/PhysicsUtil.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -76,9 +76,9 @@ TEST_F(Play, SteeredLaunchHitsTheBlockOnItsPath) {
 TEST_F(Play, ALaunchLeavesAlongItsAimWhileThePaddleMoves) {
     WriteOneWaveStage(0, {{0, 17, Normal(0, 9)}});
     struct Case {
-        float moveTo;        // the last move before the lift (the touch began at 460)
-        int framesToLift;    // 0: the lift comes in the same frame as the move
-        bool magnet = false; // a magnet paddle does not catch it again either
+        float moveTo;         // the last move before the lift (the touch began at 460)
+        int framesToLift;     // 0: the lift comes in the same frame as the move
+        bool magnet = false;  // a magnet paddle does not catch it again either
     } cases[] = {{470, 0}, {470, 1}, {360, 0}, {360, 1}, {250, 0}, {470, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "move to " << c.moveTo << ", lift after " << c.framesToLift);
@@ -108,7 +108,7 @@ TEST_F(Play, PenetratingBallKillsAtOnceAndGoldPaysGold) {
     ASSERT_TRUE(play->SetBall({370, 280}, {0, 21}, 1, true, 1, false));
     ASSERT_GT(FramesUntil([&] { return play->blocks.empty(); }, 120), 0);
     EXPECT_EQ(play->goldEarned, 10);
-    EXPECT_EQ(play->playScore, 50);  // the normal block; gold pays no points
+    EXPECT_EQ(play->playScore, 50);         // the normal block; gold pays no points
     EXPECT_EQ(play->fragments.size(), 8u);  // a 2 x 1 block shatters into 8; gold does not shatter
     // Both broke without slowing the ball.
     EXPECT_GT(BodyOf(play->balls[1])->GetLinearVelocity().y, 20.9f);
@@ -268,8 +268,13 @@ TEST_F(Play, MarksWrittenBetweenFramesAreAppliedAfterQuietFramesAndManyOtherWrit
 }
 
 TEST_F(Play, ScoreComboAndDoubling) {
-    WriteOneWaveStage(0, {{0, 0, Normal(0, 1)}, {2, 0, Normal(0, 1)}, {4, 0, Normal(0, 1)}, {6, 0, Normal(0, 1)},
-                          {8, 0, Normal(0, 2)}, {10, 0, Normal(0, 1)}, {12, 0, Normal(0, 1)}});
+    WriteOneWaveStage(0, {{0, 0, Normal(0, 1)},
+                          {2, 0, Normal(0, 1)},
+                          {4, 0, Normal(0, 1)},
+                          {6, 0, Normal(0, 1)},
+                          {8, 0, Normal(0, 2)},
+                          {10, 0, Normal(0, 1)},
+                          {12, 0, Normal(0, 1)}});
     GameScene* play = Start(GameMode::Stage, 1);
     ASSERT_TRUE(play);
     // Marks as a ball's bounces leave them, applied by the next frames.
@@ -328,8 +333,9 @@ TEST_F(Play, BouncedBallsTurnToTheirSectorCentre) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play->player->setPosition(engine::Vec2{360, 228});
-        Throw(play, c.from, b2Vec2(static_cast<float>(21 * std::cos(c.degrees * kDeg)),
-                                   static_cast<float>(21 * std::sin(c.degrees * kDeg))));
+        Throw(play, c.from,
+              b2Vec2(static_cast<float>(21 * std::cos(c.degrees * kDeg)),
+                     static_cast<float>(21 * std::sin(c.degrees * kDeg))));
         BallStatus* ball = Ball(play);
         ASSERT_GT(FramesUntil([&] { return ball->reviseAngle; }, 90), 0);
         Step();
@@ -498,8 +504,9 @@ TEST_F(Play, SlowMotionRampsWithThePayItemMenu) {
 
 TEST_F(Play, GoldAndInvincibleBlocksDoNotHoldAWaveOpen) {
     WriteMap(MapType::Normal, 1, 0, {{0, 0, kGold}, {4, 4, kInvincible}});
-    WriteMap(MapType::Normal, 2, 0,
-             {{0, 0, Normal(0, 1)}, {2, 0, kBomb}, {4, 0, kMissile}, {6, 0, kGold}, {7, 0, kGold}, {8, 0, kInvincible}});
+    WriteMap(
+        MapType::Normal, 2, 0,
+        {{0, 0, Normal(0, 1)}, {2, 0, kBomb}, {4, 0, kMissile}, {6, 0, kGold}, {7, 0, kGold}, {8, 0, kInvincible}});
     WriteStage(1, {{MapType::Normal, 1, 0, 0, 21}, {MapType::Normal, 2, 0, 0, 21}});
     GameScene* play = Start(GameMode::Stage, 1);
     ASSERT_TRUE(play);

@@ -26,11 +26,12 @@ TEST_F(StageLoading, WavesFollowTheReadableMapsOfTheStage) {
     WriteMap(MapType::Normal, 12, 1, {{0, 0, Normal(2, 1)}, {4, 4, kBomb}}, 2, 300);
     WriteMap(MapType::Boss, 3, 2, {}, 4, 50);
     WriteMap(MapType::Gold, 16, 0, {{1, 1, kGold}});
-    WriteStage(7, {{MapType::Normal, 10, 0b00101, 3, 21},
-                   {MapType::Normal, 11, 0, 0, 22},
-                   {MapType::Normal, 12, 0b11111, 9, 23},
-                   {MapType::Boss, 3, 0, 0, 24},
-                   {MapType::Gold, 16, 0, 0, 25}},
+    WriteStage(7,
+               {{MapType::Normal, 10, 0b00101, 3, 21},
+                {MapType::Normal, 11, 0, 0, 22},
+                {MapType::Normal, 12, 0b11111, 9, 23},
+                {MapType::Boss, 3, 0, 0, 24},
+                {MapType::Gold, 16, 0, 0, 25}},
                900, 1800, 2700);
 
     GameScene* play = Start(GameMode::Stage, 7);
@@ -205,8 +206,7 @@ TEST_F(StageLoading, NoPlayableWaveLeadsToTheMainMenu) {
         {GameMode::Stage, 2},       // no readable map
         {GameMode::GoldStage, 56},  // no gold map
         {GameMode::Multi, 567},     // versus maps run from 1 to 566
-        {GameMode::Multi, 0},
-        {static_cast<GameMode>(6), 1},
+        {GameMode::Multi, 0},      {static_cast<GameMode>(6), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);

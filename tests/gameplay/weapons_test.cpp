@@ -89,9 +89,9 @@ TEST_F(Weapons, BulletsOfEachKindFlyStraightUpAndStopAtTheLimit) {
 }
 
 TEST_F(Weapons, RocketsAimOnlyAtLiveBlocksNotTheFiringOneAndOneRocketPerTarget) {
-    WriteOneWaveStage(0, {{0, 0, kMissile},           // the firing block, still standing
-                          {4, 0, Normal(0, 3)},       // the one free target
-                          {8, 0, Normal(0, 3)},       // destroyed in this step
+    WriteOneWaveStage(0, {{0, 0, kMissile},      // the firing block, still standing
+                          {4, 0, Normal(0, 3)},  // the one free target
+                          {8, 0, Normal(0, 3)},  // destroyed in this step
                           {12, 0, kGold},
                           {14, 0, kInvincible}});
     GameScene* play = Start(GameMode::Stage, 1);
@@ -149,15 +149,16 @@ TEST_F(Weapons, ARocketLaunchedUpCurvesDownOntoItsTargetAndDestroysIt) {
     EXPECT_FALSE(BlockAt(play, 8, 0));
     EXPECT_TRUE(play->rocketTargets.empty());
     EXPECT_EQ(play->world->GetJointCount(), 0);
-    EXPECT_EQ(play->world->GetBodyCount() - static_cast<int>(play->fragments.size()) - static_cast<int>(play->items.size()),
-              bodiesBefore - 2);  // the two destroyed blocks
+    EXPECT_EQ(
+        play->world->GetBodyCount() - static_cast<int>(play->fragments.size()) - static_cast<int>(play->items.size()),
+        bodiesBefore - 2);  // the two destroyed blocks
 }
 
 TEST_F(Weapons, TheAutoWallRisesUnderTheLowestBlockOrBossStandsAndSinks) {
     struct Case {
         const char* what;
-        int row;       // of the lowest block; -1: none left
-        float bossY;   // a boss 100 high at this y; 0: none
+        int row;      // of the lowest block; -1: none left
+        float bossY;  // a boss 100 high at this y; 0: none
         float top;
     };
     const Case cases[] = {

@@ -22,14 +22,14 @@
 #include "core/NetworkManager.h"
 #include "core/core_fixture.h"
 #include "core/sender_table.h"
-#include "frontend/GdprManager.h"
-#include "frontend/MoreManager.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/ref.h"
 #include "engine/platform/jni_helper.h"
 #include "engine/scene/director.h"
 #include "engine/scene/engine_thread.h"
+#include "frontend/GdprManager.h"
+#include "frontend/MoreManager.h"
 #include "support/loopback_http_server.h"
 
 // The VM takes SIGSEGV for its own null checks and keeps memory to the end.
@@ -43,7 +43,7 @@ JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlaySavedgame
 JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneGooPlayMessage(JNIEnv*, jobject, jbyteArray);
 JNIEXPORT void JNICALL Java_com_tarvelo_pellastra_pellastra_doneInappList(JNIEnv*, jobject, jstring);
 JNIEXPORT jint JNICALL Java_com_tarvelo_util_MoreManager_NativeMoreSet(JNIEnv*, jobject, jstring, jstring, jstring,
-                                                                     jstring, jstring, jint, jint);
+                                                                       jstring, jstring, jint, jint);
 JNIEXPORT void JNICALL Java_com_tarvelo_util_MoreManager_NativeInstallPackage(JNIEnv*, jobject, jstring);
 }
 
@@ -207,9 +207,7 @@ protected:
         engine::setLogSink(previousSink);
         CoreTest::TearDown();
     }
-    bool Logged(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    bool Logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 
     JNIEnv* env = nullptr;
     engine::LogSink previousSink;
@@ -367,8 +365,9 @@ TEST_F(JvmBridge, CallsWaitingForAFrameAreBoundedByCountAndBytes) {
     director.frame(1.f / 60);
     const int rewardGold = TemplateSingleton<MetaInfo>::GetInstance()->rewardAdGold;
     EXPECT_EQ(mm->GetGold(), static_cast<int>(engine::EngineThread::kHandOverMax) * rewardGold);
-    EXPECT_TRUE(Logged("EngineThread: calls from other threads dropped: 36 (1152 bytes); at most 64 calls and "
-                       "262144 bytes wait for a frame"));
+    EXPECT_TRUE(
+        Logged("EngineThread: calls from other threads dropped: 36 (1152 bytes); at most 64 calls and "
+               "262144 bytes wait for a frame"));
 
     // Five newer saved games of 60,000 bytes: four fit in the bytes, the fifth is dropped.
     const int count = mm->GetUser()->saveCount;
@@ -384,8 +383,9 @@ TEST_F(JvmBridge, CallsWaitingForAFrameAreBoundedByCountAndBytes) {
     }).join();
     director.frame(1.f / 60);
     EXPECT_EQ(mm->GetUser()->saveCount, count + 4);
-    EXPECT_TRUE(Logged("EngineThread: calls from other threads dropped: 1 (60000 bytes); at most 64 calls and "
-                       "262144 bytes wait for a frame"));
+    EXPECT_TRUE(
+        Logged("EngineThread: calls from other threads dropped: 1 (60000 bytes); at most 64 calls and "
+               "262144 bytes wait for a frame"));
     director.reset();
 }
 
@@ -449,8 +449,9 @@ TEST_F(JvmBridge, CrossPromotionCallsFromAnotherThreadActOnTheEngineThread) {
 TEST_F(JvmBridge, TheHelperRecoversFromEveryJavaFault) {
     // First looked up from a thread the VM did not start, through the kept loader.
     std::string fromThread;
-    std::thread([&] { fromThread = JniHelper::callStaticString(kEcho, "describe", kDescribe, std::string("thread")); })
-        .join();
+    std::thread([&] {
+        fromThread = JniHelper::callStaticString(kEcho, "describe", kDescribe, std::string("thread"));
+    }).join();
     EXPECT_EQ(fromThread, "thread|6");
 
     // Modified UTF-8 both ways: a NUL character and one outside the BMP (two UTF-16 units).
@@ -499,8 +500,8 @@ TEST_F(JvmBridge, TheConsentClassAnswersOrReadsAsNotFound) {
         Check(env, true, "fail");
     };
     auto opened = [&] {
-        jobject list = env->CallStaticObjectMethod(
-            consent, env->GetStaticMethodID(consent, "takeOpened", "()Ljava/util/List;"));
+        jobject list =
+            env->CallStaticObjectMethod(consent, env->GetStaticMethodID(consent, "takeOpened", "()Ljava/util/List;"));
         Check(env, list, "takeOpened");
         jclass listClass = env->FindClass("java/util/List");
         Check(env, listClass, "List");

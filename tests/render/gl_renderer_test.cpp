@@ -163,9 +163,9 @@ TEST_F(GlRendererTest, ClippingNodesShowContentOnlyWhereTheStencilLetsIt) {
         clip->addChild(content);
         scene->addChild(clip);
     };
-    clipped(0.5f, false, 100);   // only the opaque half passes
-    clipped(1.f, false, 300);    // every drawn stencil pixel passes
-    clipped(0.5f, true, 500);    // all but the opaque half
+    clipped(0.5f, false, 100);  // only the opaque half passes
+    clipped(1.f, false, 300);   // every drawn stencil pixel passes
+    clipped(0.5f, true, 500);   // all but the opaque half
     draw();
     const Color4B green{0, 255, 0, 255}, black{0, 0, 0, 255};
     expectColor(at(150, 150), green, "threshold: opaque half");

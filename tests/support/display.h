@@ -46,8 +46,8 @@ inline bool ensureDisplay(std::string& why, bool own = false) {
                 reason = "no pipe to start Xvfb with";
             } else {
                 const std::string fd = std::to_string(fds[1]);
-                const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp", nullptr};
+                const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                      "1280x1024x24", "-nolisten",  "tcp",      nullptr};
                 // Its own messages (display numbers tried and taken) are noise here.
                 posix_spawn_file_actions_t quiet;
                 posix_spawn_file_actions_init(&quiet);

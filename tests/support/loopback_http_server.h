@@ -30,17 +30,29 @@ class LoopbackHttpServer {
 public:
     struct Reply {
         explicit Reply(std::string body_ = "", int status_ = 200) : status(status_), body(std::move(body_)) {}
-        Reply& unsized() { sendLength = false; return *this; }
-        Reply& delayed(double seconds) { delaySeconds = seconds; return *this; }
-        Reply& stalled() { stall = true; return *this; }
-        Reply& redirectTo(std::string url) { location = std::move(url); return *this; }
+        Reply& unsized() {
+            sendLength = false;
+            return *this;
+        }
+        Reply& delayed(double seconds) {
+            delaySeconds = seconds;
+            return *this;
+        }
+        Reply& stalled() {
+            stall = true;
+            return *this;
+        }
+        Reply& redirectTo(std::string url) {
+            location = std::move(url);
+            return *this;
+        }
 
         int status;
         std::string body;
-        bool sendLength = true;     // false: no Content-Length, the close ends the body
-        double delaySeconds = 0;    // before anything is sent
-        bool stall = false;         // answers nothing until the server stops
-        std::string location;       // a Location header, for redirects
+        bool sendLength = true;   // false: no Content-Length, the close ends the body
+        double delaySeconds = 0;  // before anything is sent
+        bool stall = false;       // answers nothing until the server stops
+        std::string location;     // a Location header, for redirects
     };
 
     LoopbackHttpServer() {

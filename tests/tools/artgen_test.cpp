@@ -99,8 +99,7 @@ TEST_F(GeneratedArt, EverySheetHoldsItsFramesAndGlyphsAtTheirSizesApartOnItsText
                 continue;
             }
             // A bitmap font: its page is this sheet's texture, seen from the font's folder.
-            std::optional<engine::BitmapFont> font =
-                engine::BitmapFont::parse(engine::FileUtils::readString(e->name));
+            std::optional<engine::BitmapFont> font = engine::BitmapFont::parse(engine::FileUtils::readString(e->name));
             ASSERT_TRUE(font.has_value()) << e->name;
             EXPECT_EQ(font->lineHeight(), e->height) << e->name;
             ASSERT_EQ(font->pages().size(), 1u) << e->name;
@@ -131,8 +130,7 @@ TEST_F(GeneratedArt, ImagesFlagsFontsSkeletonsSoundsAndStringsAreThereAndRead) {
         SCOPED_TRACE(e.name);
         switch (e.kind) {
             case artgen::EntryKind::Frame:
-            case artgen::EntryKind::BitmapFont:
-                break;  // with their sheets
+            case artgen::EntryKind::BitmapFont: break;  // with their sheets
             case artgen::EntryKind::Image: {
                 Picture p = Decode(e.name);
                 EXPECT_TRUE(p.decoded);
@@ -264,8 +262,8 @@ TEST(ArtManifest, RefusesLinesThatWouldLoseOrBreakAnEntry) {
     }
     // A name in quotes may hold a blank.
     std::string error;
-    artgen::Manifest m = artgen::parseManifest("sheet pList/a.plist\nframe \"a b.webp\" 4x2 plate caption=\"x y\"\n",
-                                               &error);
+    artgen::Manifest m =
+        artgen::parseManifest("sheet pList/a.plist\nframe \"a b.webp\" 4x2 plate caption=\"x y\"\n", &error);
     ASSERT_EQ(error, "");
     ASSERT_EQ(m.entries.size(), 1u);
     EXPECT_EQ(m.entries[0].name, "a b.webp");

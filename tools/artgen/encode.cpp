@@ -29,7 +29,9 @@ std::vector<uint8_t> straightRgba(cairo_surface_t* surface) {
             uint32_t p = row[x];
             uint32_t a = p >> 24;
             uint8_t* o = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            auto un = [a](uint32_t c) { return static_cast<uint8_t>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+            auto un = [a](uint32_t c) {
+                return static_cast<uint8_t>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0);
+            };
             o[0] = un((p >> 16) & 0xFF);
             o[1] = un((p >> 8) & 0xFF);
             o[2] = un(p & 0xFF);
@@ -98,8 +100,7 @@ std::string sheetPlist(std::vector<SheetFrame> frames, const std::string& textur
           << "}</string>\n"
           << "\t\t\t<key>offset</key>\n\t\t\t<string>{0,0}</string>\n"
           << "\t\t\t<key>rotated</key>\n\t\t\t<false/>\n"
-          << "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{0,0}," << braces(f.width, f.height)
-          << "}</string>\n"
+          << "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{0,0}," << braces(f.width, f.height) << "}</string>\n"
           << "\t\t\t<key>sourceSize</key>\n\t\t\t<string>" << braces(f.width, f.height) << "</string>\n"
           << "\t\t</dict>\n";
     }
@@ -157,8 +158,8 @@ std::string skeletonAtlas(const std::string& pageFile, const std::string& region
       << "size: " << width << "," << height << "\n"
       << "format: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
       << region << "\n"
-      << "  rotate: false\n  xy: 0, 0\n  size: " << width << ", " << height << "\n  orig: " << width << ", "
-      << height << "\n  offset: 0, 0\n  index: -1\n";
+      << "  rotate: false\n  xy: 0, 0\n  size: " << width << ", " << height << "\n  orig: " << width << ", " << height
+      << "\n  offset: 0, 0\n  index: -1\n";
     return o.str();
 }
 

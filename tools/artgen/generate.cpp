@@ -183,8 +183,7 @@ bool generate(const Manifest& m, const Sources& sources, Outputs& out, std::stri
     for (const Entry& e : m.entries) {
         switch (e.kind) {
             case EntryKind::Frame:
-            case EntryKind::BitmapFont:
-                break;  // made with their sheet
+            case EntryKind::BitmapFont: break;  // made with their sheet
             case EntryKind::Image:
                 if (!makeImage(e, fonts, out, error)) return false;
                 break;

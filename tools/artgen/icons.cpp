@@ -535,18 +535,18 @@ struct Named {
 };
 
 constexpr Named kIcons[] = {
-    {"pause", pause},       {"close", close},     {"plus", plus},         {"share", share},
-    {"gear", gear},         {"home", home},       {"retry", retry},       {"podium", podium},
-    {"grid", grid},         {"gamepad", gamepad}, {"star", star},         {"star_outline", starOutline},
-    {"coin", coin},         {"clock", clock},     {"check", check},       {"skull", skull},
-    {"crown", crown},       {"arrow", arrow},     {"lock", lock},         {"note", note},
-    {"speaker", speaker},   {"video", video},     {"power", power},       {"heart", heart},
-    {"bomb", bomb},         {"rocket", rocket},   {"pencil", pencil},     {"bucket", bucket},
-    {"line", lineIcon},     {"square", squareIcon}, {"dropper", dropper}, {"area", area},
-    {"eraser", eraser},     {"people", people},   {"envelope", envelope}, {"question", question},
-    {"thumb", thumb},       {"magnet", magnet},   {"wall", wall},         {"drill", drill},
-    {"guns", guns},         {"cart", cart},       {"infinity", infinity}, {"stopwatch", stopwatch},
-    {"swords", swords},     {"coins", coins},     {"ball", ball},         {"triple", triple},
+    {"pause", pause},     {"close", close},       {"plus", plus},         {"share", share},
+    {"gear", gear},       {"home", home},         {"retry", retry},       {"podium", podium},
+    {"grid", grid},       {"gamepad", gamepad},   {"star", star},         {"star_outline", starOutline},
+    {"coin", coin},       {"clock", clock},       {"check", check},       {"skull", skull},
+    {"crown", crown},     {"arrow", arrow},       {"lock", lock},         {"note", note},
+    {"speaker", speaker}, {"video", video},       {"power", power},       {"heart", heart},
+    {"bomb", bomb},       {"rocket", rocket},     {"pencil", pencil},     {"bucket", bucket},
+    {"line", lineIcon},   {"square", squareIcon}, {"dropper", dropper},   {"area", area},
+    {"eraser", eraser},   {"people", people},     {"envelope", envelope}, {"question", question},
+    {"thumb", thumb},     {"magnet", magnet},     {"wall", wall},         {"drill", drill},
+    {"guns", guns},       {"cart", cart},         {"infinity", infinity}, {"stopwatch", stopwatch},
+    {"swords", swords},   {"coins", coins},       {"ball", ball},         {"triple", triple},
     {"flag", flag},
 };
 

@@ -376,8 +376,8 @@ void paddle(Ctx& c) {
     }
     Box b{1, top + 1, w - 2, barH - 2};
     Rgba end = c.colour("ends", form == "long" ? "#94a3b8" : form == "short" ? "#64748b" : "#cbd5e1");
-    body(c, "pill", b, parseColour("#ffffff", {}), parseColour("#cbd5e1", {}), parseColour("#475569", {}), 2,
-         barH / 2, true);
+    body(c, "pill", b, parseColour("#ffffff", {}), parseColour("#cbd5e1", {}), parseColour("#475569", {}), 2, barH / 2,
+         true);
     // End caps and a centre mark.
     cairo_save(cr);
     roundedRect(cr, b.x, b.y, b.w, b.h, barH / 2);
@@ -611,10 +611,10 @@ void stage(Ctx& c) {
     cairo_t* cr = c.cr;
     const double w = c.w, h = c.h;
     std::string style = c.str("style", "normal");
-    Rgba fill = style == "boss" ? parseColour("#dc2626", {})
+    Rgba fill = style == "boss"    ? parseColour("#dc2626", {})
                 : style == "bonus" ? parseColour("#eab308", {})
-                : style == "lock" ? parseColour("#475569", {})
-                                  : parseColour("#2563eb", {});
+                : style == "lock"  ? parseColour("#475569", {})
+                                   : parseColour("#2563eb", {});
     Box b{w * 0.1, h * 0.04, w * 0.8, h * 0.8};
     body(c, "round", b, fill.lighter(0.2), fill.darker(0.2), fill.darker(0.55), 3, b.w * 0.24, true);
     if (style == "boss") c.icon("crown", w / 2, b.y + b.h * 0.13, b.w * 0.3, parseColour("#fde047", {}));
@@ -686,8 +686,7 @@ void shopItem(Ctx& c) {
     // Several icons side by side (icon=a+b).
     std::vector<std::string> icons = splitText(icon, '+');
     double s = h * 0.62;
-    for (size_t i = 0; i < icons.size(); ++i)
-        c.icon(icons[i], h * 0.55 + static_cast<double>(i) * s, h / 2, s, ic);
+    for (size_t i = 0; i < icons.size(); ++i) c.icon(icons[i], h * 0.55 + static_cast<double>(i) * s, h / 2, s, ic);
     double textX = h * 0.55 + static_cast<double>(icons.size() - 1) * s + s * 0.6;
     std::string caption = c.str("caption");
     TextStyle ts = c.style(caption, h * 0.36, parseColour("white", {}));
@@ -802,7 +801,8 @@ void glow(Ctx& c) {
     cairo_pattern_destroy(p);
     cairo_restore(cr);
     std::string icon = c.str("icon");
-    if (!icon.empty()) c.icon(icon, w / 2, h / 2, std::min(w, h) * c.num("iconsize", 0.7), c.colour("iconcolour", "white"));
+    if (!icon.empty())
+        c.icon(icon, w / 2, h / 2, std::min(w, h) * c.num("iconsize", 0.7), c.colour("iconcolour", "white"));
 }
 
 // morph: a paddle changing form: a glowing outline of the new width= (a
@@ -951,14 +951,14 @@ struct NamedLook {
 };
 
 constexpr NamedLook kLooks[] = {
-    {"plate", plate},         {"board", board},       {"block", block},   {"special", special},
-    {"rocket", rocket},       {"ball", ball},         {"paddle", paddle}, {"polygon", polygon},
-    {"guide", guide},         {"reticle", reticle},   {"vignette", vignette}, {"shine", shine},
-    {"spot", spot},           {"ring", ring},         {"background", background}, {"logo", logo},
-    {"stage", stage},         {"everyday", everyday}, {"shopitem", shopItem}, {"counter", counter},
-    {"tab", tab},             {"textblock", textBlock}, {"spinner", spinner}, {"frame", frame},
-    {"burst", burst},         {"glow", glow},         {"morph", morph},   {"banner", banner},
-    {"turret", turret},       {"gleam", gleam},       {"hudbar", hudbar},
+    {"plate", plate},   {"board", board},         {"block", block},           {"special", special},
+    {"rocket", rocket}, {"ball", ball},           {"paddle", paddle},         {"polygon", polygon},
+    {"guide", guide},   {"reticle", reticle},     {"vignette", vignette},     {"shine", shine},
+    {"spot", spot},     {"ring", ring},           {"background", background}, {"logo", logo},
+    {"stage", stage},   {"everyday", everyday},   {"shopitem", shopItem},     {"counter", counter},
+    {"tab", tab},       {"textblock", textBlock}, {"spinner", spinner},       {"frame", frame},
+    {"burst", burst},   {"glow", glow},           {"morph", morph},           {"banner", banner},
+    {"turret", turret}, {"gleam", gleam},         {"hudbar", hudbar},
 };
 
 // Greys a picture out (a disabled button): each pixel to its lightness,

@@ -16,8 +16,7 @@ namespace artgen {
 bool drawLook(Surface& target, const Entry& entry, const Fonts& fonts, std::string* error);
 
 // One glyph of a bitmap font: the character centred in the surface.
-bool drawGlyph(Surface& target, const Entry& font, char32_t c, double baseline, const Fonts& fonts,
-               std::string* error);
+bool drawGlyph(Surface& target, const Entry& font, char32_t c, double baseline, const Fonts& fonts, std::string* error);
 
 // A flag stand-in for a country code: stripes in colours drawn from the code,
 // and the code itself.

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
         artgen::Outputs outputs;
         if (artgen::generate(manifest, sources, outputs, &error)) {
             written = artgen::writeOutputs(outputs, outDir, &error);
-            if (written >= 0)
-                std::printf("artgen: %zu files, %d written\n", outputs.size(), written);
+            if (written >= 0) std::printf("artgen: %zu files, %d written\n", outputs.size(), written);
         }
     }
     if (written < 0) {

@@ -144,7 +144,7 @@ Manifest parseManifest(std::string_view text, std::string* error) {
         size_t first = 0;  // index of the first key=value token
         if (word == "frame" || word == "image" || word == "flags" || word == "skeleton") {
             if (tokens.size() < 4) return fail(word + " needs a name, a size and a look");
-            e.kind = word == "frame" ? EntryKind::Frame
+            e.kind = word == "frame"   ? EntryKind::Frame
                      : word == "image" ? EntryKind::Image
                      : word == "flags" ? EntryKind::Flags
                                        : EntryKind::Skeleton;

@@ -45,8 +45,8 @@ struct Entry {
     std::string name;
     std::string sheet;  // frames and bitmap fonts: the sheet's plist path
     int width = 0;
-    int height = 0;     // bitmap fonts: the glyph size in pixels
-    std::string look;   // the drawing recipe; fonts: the source role; sounds: the synth kind
+    int height = 0;    // bitmap fonts: the glyph size in pixels
+    std::string look;  // the drawing recipe; fonts: the source role; sounds: the synth kind
     Params params;
     std::vector<Animation> animations;  // skeletons
     std::vector<std::string> codes;     // flags

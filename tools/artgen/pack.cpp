@@ -28,9 +28,10 @@ bool maxRects(std::vector<PackItem>& items, const std::vector<size_t>& order, in
         for (const Rect& f : free) {
             if (f.w < w || f.h < h) continue;
             int shortSide = std::min(f.w - w, f.h - h), longSide = std::max(f.w - w, f.h - h);
-            bool better = bestShort < 0 || shortSide < bestShort ||
-                          (shortSide == bestShort && (longSide < bestLong ||
-                                                      (longSide == bestLong && (f.y < best.y || (f.y == best.y && f.x < best.x)))));
+            bool better =
+                bestShort < 0 || shortSide < bestShort ||
+                (shortSide == bestShort &&
+                 (longSide < bestLong || (longSide == bestLong && (f.y < best.y || (f.y == best.y && f.x < best.x)))));
             if (better) {
                 bestShort = shortSide;
                 bestLong = longSide;

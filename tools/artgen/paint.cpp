@@ -21,11 +21,10 @@ struct Named {
 
 // The palette: the eight block colours first, then the other tones.
 constexpr Named kPalette[] = {
-    {"blue", 0x3b82f6},   {"green", 0x22c55e}, {"mint", 0x2dd4bf},    {"orange", 0xf97316},
-    {"pink", 0xf472b6},   {"purple", 0xa855f7}, {"red", 0xef4444},    {"yellow", 0xfacc15},
-    {"white", 0xffffff},  {"black", 0x000000},  {"grey", 0x94a3b8},    {"dark", 0x1e293b},
-    {"navy", 0x0f1e3d},   {"gold", 0xf5b301},   {"silver", 0xcbd5e1},  {"steel", 0x64748b},
-    {"cyan", 0x22d3ee},   {"lime", 0x84cc16},   {"brown", 0x92400e},   {"cream", 0xfef3c7},
+    {"blue", 0x3b82f6},   {"green", 0x22c55e}, {"mint", 0x2dd4bf},   {"orange", 0xf97316}, {"pink", 0xf472b6},
+    {"purple", 0xa855f7}, {"red", 0xef4444},   {"yellow", 0xfacc15}, {"white", 0xffffff},  {"black", 0x000000},
+    {"grey", 0x94a3b8},   {"dark", 0x1e293b},  {"navy", 0x0f1e3d},   {"gold", 0xf5b301},   {"silver", 0xcbd5e1},
+    {"steel", 0x64748b},  {"cyan", 0x22d3ee},  {"lime", 0x84cc16},   {"brown", 0x92400e},  {"cream", 0xfef3c7},
 };
 
 int hexDigit(char c) {

@@ -67,13 +67,13 @@ struct Box {
 
 struct TextStyle {
     Script script = Script::Latin;
-    int align = 0;               // -1 left, 0 centre, 1 right within the box
+    int align = 0;  // -1 left, 0 centre, 1 right within the box
     bool bold = true;
-    double size = 20;            // the largest size tried
+    double size = 20;  // the largest size tried
     Rgba fill{1, 1, 1, 1};
-    Rgba outline{0, 0, 0, 0};    // drawn when its alpha is above 0
+    Rgba outline{0, 0, 0, 0};  // drawn when its alpha is above 0
     double outlineWidth = 0;
-    Rgba shadow{0, 0, 0, 0};     // a copy one pixel down and right
+    Rgba shadow{0, 0, 0, 0};  // a copy one pixel down and right
 };
 
 // Fixed text rendering options (grey antialiasing, no hinting), so the

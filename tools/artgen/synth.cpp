@@ -9,7 +9,7 @@ namespace artgen {
 namespace {
 
 struct Note {
-    double freq;     // 0: a rest
+    double freq;  // 0: a rest
     double seconds;
 };
 
@@ -114,7 +114,8 @@ std::vector<int16_t> effect(const Entry& e, std::string* error) {
         for (size_t k = 0; k < count; ++k) {
             double t = static_cast<double>(k) / static_cast<double>(count);
             double f = f0 * std::pow(f1 / f0, t);
-            double env = std::min(1.0, static_cast<double>(k) / (0.003 * kSampleRate)) * std::pow(1 - t, e.number("decay", 1.5));
+            double env =
+                std::min(1.0, static_cast<double>(k) / (0.003 * kSampleRate)) * std::pow(1 - t, e.number("decay", 1.5));
             mix[k] = wave(shape, phase) * env;
             phase += f / kSampleRate;
             phase -= std::floor(phase);
@@ -131,7 +132,8 @@ std::vector<int16_t> effect(const Entry& e, std::string* error) {
         for (size_t k = 0; k < count; ++k) {
             double t = static_cast<double>(k) / static_cast<double>(count);
             low += alpha * (noise.next() - low);
-            double env = std::min(1.0, static_cast<double>(k) / (0.002 * kSampleRate)) * std::pow(1 - t, e.number("noisedecay", 2.0));
+            double env = std::min(1.0, static_cast<double>(k) / (0.002 * kSampleRate)) *
+                         std::pow(1 - t, e.number("noisedecay", 2.0));
             mix[k] += low * env * noiseLevel;
         }
     }
