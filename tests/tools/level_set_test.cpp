@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/scene/application.h"
 #include "gameplay/GameScene.h"
+#include "gameplay/PlayerStatus.h"
 #include "tools/levelgen/level_set.h"
 
 namespace {
@@ -31,6 +33,11 @@ namespace fs = std::filesystem;
 using namespace levelgen;
 
 FileManager* files() { return TemplateSingleton<FileManager>::GetInstance(); }
+
+class QuietApp : public engine::Application {
+public:
+    bool onLaunch() override { return true; }
+};
 
 class LevelSetTest : public ::testing::Test {
 protected:
@@ -49,6 +56,17 @@ protected:
         EXPECT_TRUE(WriteLevelSet(BuildLevelSet(), out.string(), &error)) << error;
         engine::FileUtils::setResourceRoot(out.string());
         return out;
+    }
+
+    // A headless engine over the asset root, for a play that the test drives by hand.
+    std::unique_ptr<engine::testing::Harness> Launch(const fs::path& assets) {
+        engine::testing::HarnessOptions options;
+        options.resourceRoot = assets.string();
+        options.writablePath = (base / "writable").string();
+        options.makeApplication = [] { return std::make_unique<QuietApp>(); };
+        auto harness = std::make_unique<engine::testing::Harness>(options);
+        EXPECT_TRUE(harness->launch());
+        return harness;
     }
 
     // FNV-1a over every file name and its bytes, in name order.
@@ -126,6 +144,39 @@ TEST_F(LevelSetTest, MapChecksCatchBlocksOutsideTheGridAndSealedBlocks) {
         EXPECT_EQ(BlocksFitGrid(c.map), c.fits) << c.what;
         EXPECT_EQ(CountedBlocksReachable(c.map), c.reachable) << c.what;
     }
+}
+
+// Rows of invincible blocks in every third slot of a 22-cell grid, as the
+// generator lays them: columns 0, 6, 14 and 20, with gaps four and six cells
+// wide between them.
+MapFileData InvincibleRows(std::initializer_list<int> rows) {
+    MapFileData map = MapOf(1, {});
+    for (int row : rows)
+        for (int x : {0, 6, 14, 20}) {
+            map.cellX.push_back(x);
+            map.cellY.push_back(row);
+            map.blockValue.push_back(BlockValue::Invincible);
+        }
+    return map;
+}
+
+TEST_F(LevelSetTest, BallsAboveInvincibleRowsMustComeDownAgain) {
+    struct Case {
+        const char* what;
+        MapFileData map;
+        bool comesDown;
+    };
+    const Case cases[] = {
+        {"no invincible block", MapOf(0, {{4, 4, 10101}}), true},
+        {"one row", InvincibleRows({12}), true},
+        // An 11.25° ball crosses the corridor between the rows in one run
+        // from wall to wall, and meets the lower row where the upper row's
+        // mirror image stands: a block, as the rows are in step.
+        {"two rows in step six rows apart", InvincibleRows({8, 14}), false},
+        {"a row without gaps", WallWithGap(8, 0, 8), false},
+        {"size index 3", MapOf(3, {{0, 4, BlockValue::Invincible}}), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BallsComeDownPastInvincibleBlocks(c.map), c.comesDown) << c.what;
 }
 
 TEST_F(LevelSetTest, EveryFileReadsBackPlayable) {
@@ -226,23 +277,12 @@ TEST_F(LevelSetTest, EveryFileReadsBackPlayable) {
     EXPECT_EQ(count, static_cast<size_t>(kNormalMapCount + 75 + BossMapCount() + kStageCount));
 }
 
-class QuietApp : public engine::Application {
-public:
-    bool onLaunch() override { return true; }
-};
-
 // A boss sways along its line from one side of the field to the other and
 // throws an obstacle up to half an obstacle plus half its own width from its
 // centre; the obstacle's box reaches its half diagonal further. No block of a
 // boss map, placed as the play places it, may lie within that reach.
 TEST_F(LevelSetTest, EveryBossMapKeepsItsBlocksOutOfTheBossThrows) {
-    const fs::path out = Generate("set");
-    engine::testing::HarnessOptions options;
-    options.resourceRoot = out.string();
-    options.writablePath = (base / "writable").string();
-    options.makeApplication = [] { return std::make_unique<QuietApp>(); };
-    engine::testing::Harness harness(options);
-    ASSERT_TRUE(harness.launch());
+    const auto harness = Launch(Generate("set"));
     engine::RefPtr<GameScene> play(GameScene::create());
     ASSERT_TRUE(play);
 
@@ -280,6 +320,105 @@ TEST_F(LevelSetTest, EveryBossMapKeepsItsBlocksOutOfTheBossThrows) {
         }
     }
     EXPECT_GT(blocks, BossMapCount() * 10);  // the maps still hold blocks to break
+}
+
+// Once every block a ball can break is gone, only the invincible blocks, the
+// side walls and the ceiling turn it, and the play re-aims it after every
+// bounce but off a side wall to the middle of its direction sector: so it
+// keeps one of four directions for ever. In every generated normal map such
+// a ball, in each of them, comes down past the lowest invincible row again:
+// in the play's own world, with the map's invincible blocks as the play reads
+// and places them, the contact rules, and the frame loop's re-aim. (Over a
+// boss map's row the boss sways across the field and meets the ball, and its
+// death ends the wave.)
+TEST_F(LevelSetTest, EveryBallAboveAMapsInvincibleRowsComesDownInThePlay) {
+    // The build's asset root holds the set as a fresh run writes it (see below).
+    const auto harness = Launch(PELLASTRA_ASSET_DIR);
+    engine::RefPtr<GameScene> play(GameScene::create());
+    ASSERT_TRUE(play);
+
+    constexpr float kPtm = 32.f;
+    constexpr float kPi = std::numbers::pi_v<float>;
+    constexpr float kSpeeds[] = {17.f, 30.f};  // a wave's first speed, and one after a few speed-ups
+    constexpr int kFrames = 10800;             // three minutes of play
+    constexpr float kStartStep = 24;           // pixels between the starts along a block's top
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    const float radius = meta->ballRadius;
+    int wave = 0, maps = 0;
+    for (int n = 1; n <= kNormalMapCount; ++n) {
+        std::unique_ptr<MapFileData> map(files()->ReadMapFile(MapType::Normal, n));
+        ASSERT_TRUE(map) << n;
+        // The other blocks are left out: they break in play.
+        MapFileData rows = *map;
+        rows.cellX.clear();
+        rows.cellY.clear();
+        rows.blockValue.clear();
+        for (size_t k = 0; k < map->blockValue.size(); ++k)
+            if (BlockValue::IsKind(map->blockValue[k], BlockValue::Invincible)) {
+                rows.cellX.push_back(map->cellX[k]);
+                rows.cellY.push_back(map->cellY[k]);
+                rows.blockValue.push_back(map->blockValue[k]);
+            }
+        if (rows.blockValue.empty()) continue;
+        ++maps;
+        play->ClearObject(true);
+        play->SetWaveData(wave, &rows, 21, 0, 0);
+        play->waveIndex = wave;
+        play->SetWave(wave);
+        ++wave;
+        ASSERT_EQ(play->blocks.size(), rows.blockValue.size()) << "N_" << n;
+
+        // Balls leaving each block's top upward, in each of the four
+        // directions of a sector's middle.
+        struct Start {
+            float x, y, angle;
+        };
+        std::vector<Start> starts;
+        float lowest = meta->fieldSize.height;
+        for (engine::BodySprite* block : play->blocks) {
+            const auto* status = reinterpret_cast<const BlockStatus*>(block->body()->GetUserData().pointer);
+            const engine::Vec2 low = play->GetBlockPositionFromIndex(status->cell);
+            const engine::Vec2 high =
+                play->GetBlockPositionFromIndex(status->cell + engine::Vec2(status->size.width, status->size.height));
+            lowest = std::min(lowest, low.y);
+            for (int sector = 0; sector < meta->angleSectorCount / 4; ++sector) {
+                const float a = (sector + 0.5f) * meta->angleSectorWidth;
+                for (float x = low.x - radius; x <= high.x + radius; x += kStartStep)
+                    if (x > radius && x < meta->fieldSize.width - radius)
+                        for (float angle : {a, kPi - a}) starts.push_back({x, high.y + radius + 1, angle});
+            }
+        }
+        for (float speed : kSpeeds)
+            for (size_t first = 0; first < starts.size(); first += 100) {
+                std::map<b2Body*, const Start*> above;
+                for (size_t i = first; i < std::min(starts.size(), first + 100); ++i) {
+                    const Start& s = starts[i];
+                    ASSERT_TRUE(play->SetBall({s.x, s.y}, {speed * std::cos(s.angle), speed * std::sin(s.angle)}, 1,
+                                              false, 1, false));
+                    above[play->balls.back()->body()] = &s;
+                }
+                for (int frame = 0; frame < kFrames && !above.empty(); ++frame) {
+                    play->world->Step(1.f / 60, 6, 2);
+                    for (engine::BodySprite* ball : play->balls) {
+                        b2Body* body = ball->body();
+                        auto* status = reinterpret_cast<BallStatus*>(body->GetUserData().pointer);
+                        if (status->reviseAngle) {
+                            status->reviseAngle = false;
+                            body->SetLinearVelocity(speed * GameScene::RevisionAngle(body->GetLinearVelocity()));
+                        }
+                        if (body->IsEnabled() && body->GetPosition().y * kPtm < lowest - radius) {
+                            above.erase(body);
+                            body->SetEnabled(false);  // on its way down: out of the world's work
+                        }
+                    }
+                }
+                for (const auto& [body, s] : above)
+                    ADD_FAILURE() << "N_" << n << ": a ball at speed " << speed << " from (" << s->x << ", " << s->y
+                                  << ") at " << s->angle * 180 / kPi << "° stays above the invincible rows";
+                play->ClearObject(false);
+            }
+    }
+    EXPECT_GT(maps, 100);  // invincible rows still stand in many maps
 }
 
 TEST_F(LevelSetTest, FirstStageIsOneSmallWaveOfFragileBlocks) {

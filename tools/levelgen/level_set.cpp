@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "core/FileManager.h"
@@ -190,18 +191,75 @@ void MakeFirstMap(MapFileData& map) {
 }
 
 // Rows of invincible blocks in every third slot, at least three rows apart:
-// the gaps beside them are four cells wide.
-void AddInvincibleRows(Layout& layout, const Band& band, int rows, Dice& dice) {
-    std::vector<int> chosen;
+// the gaps beside them are four cells wide. The rows are drawn from the band,
+// bottom row first, and one phase for all of them.
+struct InvincibleRows {
+    std::vector<int> rows;
+    int phase = 0;
+    bool operator==(const InvincibleRows& other) const { return rows == other.rows && phase == other.phase; }
+};
+
+InvincibleRows DrawInvincibleRows(const Band& band, int rows, Dice& dice) {
+    InvincibleRows drawn;
+    std::vector<int>& chosen = drawn.rows;
     for (int attempt = 0; attempt < 12 && static_cast<int>(chosen.size()) < rows; ++attempt) {
         int row = dice.Range(band.lo, band.hi);
         bool apart = std::all_of(chosen.begin(), chosen.end(), [&](int r) { return std::abs(r - row) >= 3; });
         if (apart) chosen.push_back(row);
     }
-    int phase = dice.Range(0, 1);
-    for (int row : chosen)
+    std::sort(chosen.begin(), chosen.end());
+    drawn.phase = dice.Range(0, 1);
+    return drawn;
+}
+
+void LayInvincibleRows(Layout& layout, const InvincibleRows& drawn) {
+    for (int row : drawn.rows)
         for (int i = 0; i <= layout.MidSlot(); ++i)
-            if ((layout.MidSlot() - i) % 3 == phase * 2) layout.SetMirrored(2 * i, row, BlockValue::Invincible);
+            if ((layout.MidSlot() - i) % 3 == drawn.phase * 2) layout.SetMirrored(2 * i, row, BlockValue::Invincible);
+}
+
+MapFileData Stored(const Layout& layout) {
+    MapFileData map;
+    layout.Store(map, 0, 0);
+    return map;
+}
+
+// Whether a ball above the layout's invincible blocks comes down past them
+// again. The same blocks come back in map after map, so each arrangement is
+// flown once.
+bool BallsComeDown(const MapFileData& map) {
+    static std::map<std::vector<int>, bool> verdicts;
+    std::vector<int> key{map.MapSize};
+    for (size_t k = 0; k < map.blockValue.size(); ++k)
+        if (BlockValue::IsKind(map.blockValue[k], BlockValue::Invincible)) {
+            key.push_back(map.cellX[k]);
+            key.push_back(map.cellY[k]);
+        }
+    auto [at, fresh] = verdicts.try_emplace(key, false);
+    if (fresh) at->second = BallsComeDownPastInvincibleBlocks(map);
+    return at->second;
+}
+
+// Lays invincible rows over a normal map's layout where they keep every
+// counted block within the ball's reach and let every ball above them come
+// down again. The rows and their phase are drawn afresh until they do; half
+// the draws later one row is tried instead of two, and the layout stays
+// without rows when none of the draws does.
+void AddInvincibleRows(Layout& layout, const Band& band, int rows, Dice& dice) {
+    constexpr int kDraws = 16;
+    std::vector<InvincibleRows> tried;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        const InvincibleRows drawn = DrawInvincibleRows(band, draw < kDraws / 2 ? rows : 1, dice);
+        if (std::find(tried.begin(), tried.end(), drawn) != tried.end()) continue;
+        tried.push_back(drawn);
+        Layout trial = layout;
+        LayInvincibleRows(trial, drawn);
+        const MapFileData check = Stored(trial);
+        if (CountedBlocksReachable(check) && BallsComeDown(check)) {
+            layout = trial;
+            return;
+        }
+    }
 }
 
 void MakeNormalMapFrom(int number, Dice& dice, MapFileData& map) {
@@ -276,13 +334,8 @@ void MakeNormalMapFrom(int number, Dice& dice, MapFileData& map) {
         }
     }
 
-    if (number >= 60 && dice.Chance(std::min(60, 20 + number / 15))) {
-        Layout plain = layout;
+    if (number >= 60 && dice.Chance(std::min(60, 20 + number / 15)))
         AddInvincibleRows(layout, band, number >= 200 && band.Height() >= 6 ? 2 : 1, dice);
-        MapFileData check;
-        layout.Store(check, 0, 0);
-        if (!CountedBlocksReachable(check)) layout = plain;
-    }
     layout.Store(map, 0, 0);
 }
 
@@ -492,6 +545,248 @@ bool CountedBlocksReachable(const MapFileData& map) {
     return true;
 }
 
+namespace {
+
+// Rows of invincible blocks can hold a ball above them for ever. Between two
+// faces the ball runs the same way across for each way up and down, so its
+// bounces off a row fall a fixed step apart along its loop across the field
+// and back; when that step is near a whole share of the loop, the ball meets
+// the row at a few places only, and the physics' step holds it on that near
+// repeat. Rows in step, each mirrored about the middle, then meet it on blocks
+// at both ends: a corridor between two rows that an 11.25° ball crosses in
+// one run from wall to wall holds every ball that meets one of its blocks.
+
+// A ball among the invincible blocks, the side walls and the ceiling line,
+// as its centre sees them: every wall, the ceiling and each block's faces
+// moved out toward it by its radius. Nothing else stands in its way: gold
+// blocks let it through, and the others break.
+class InvincibleRoom {
+public:
+    InvincibleRoom(const MapFileData& map, double radius) : r_(radius) {
+        const MetaInfo* meta = MetaInfo::GetInstance();
+        const int side = GridSide(map.MapSize);
+        const double cellWidth = meta->boardSize.width / static_cast<double>(side);
+        const double cellHeight = meta->boardSize.height / static_cast<double>(side);
+        // The frame's walls stand at 0 and a pixel past the field's width,
+        // the ceiling line a pixel above its top.
+        left_ = r_;
+        right_ = meta->fieldSize.width + 1.0 - r_;
+        ceiling_ = meta->fieldSize.height + 1.0 - r_;
+        for (size_t k = 0; k < map.blockValue.size(); ++k) {
+            if (!BlockValue::IsKind(map.blockValue[k], BlockValue::Invincible)) continue;
+            const double x = meta->boardOrigin.x + map.cellX[k] * cellWidth;
+            const double y = meta->boardOrigin.y + map.cellY[k] * cellHeight;
+            auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.y0 == y; });
+            if (row == rows_.end()) row = rows_.insert(rows_.end(), Row{y, y + cellHeight, {}});
+            row->blocks.push_back({x, x + 2 * cellWidth});
+        }
+        std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.y0 < b.y0; });
+    }
+
+    bool Empty() const { return rows_.empty(); }
+    // The tops of the blocks, as (row, left, right) in field pixels.
+    template <class F>
+    void ForEachTop(F f) const {
+        for (size_t k = 0; k < rows_.size(); ++k)
+            for (const Span& b : rows_[k].blocks) f(static_cast<int>(k), b.x0, b.x1);
+    }
+    double Top(int row) const { return rows_[row].y1 + r_; }
+    double Left() const { return left_; }
+    double Right() const { return right_; }
+
+    // Whether a ball leaving the top of a block of row `row` at x, along
+    // (dx, dy) with dy > 0, gets below the lowest row within `bounces`
+    // bounces off a block's top.
+    bool ComesDown(int row, double x, double dx, double dy, int bounces) const {
+        Ball ball{x, Top(row) + kEdge, dx, dy};
+        int tops = 0;
+        // The row whose reach the ball is in, or −1 between rows.
+        int in = -1;
+        // Each bounce off a top takes a few contacts; a ball caught between
+        // faces closer than its size, as no generated map has, is held.
+        for (long contacts = 0; tops < bounces && contacts < 1000L * bounces; ++contacts) {
+            if (in < 0) {
+                // Between rows only the walls turn it: fly to the next row's
+                // reach, or to the ceiling, or away below the lowest row.
+                const int next = NextRow(ball);
+                if (next < 0 && ball.dy < 0) return true;
+                const double level = next < 0 ? ceiling_
+                                     : ball.dy > 0 ? rows_[next].y0 - r_ - kEdge
+                                                   : rows_[next].y1 + r_ + kEdge;
+                FlyTo(ball, level);
+                if (next < 0)
+                    ball.dy = -ball.dy;
+                else
+                    in = next;
+                continue;
+            }
+            switch (Advance(ball, rows_[in])) {
+                case Contact::Top: ++tops; break;
+                case Contact::Out: in = -1; break;
+                case Contact::Other: break;
+            }
+        }
+        return false;
+    }
+
+private:
+    // How far outside a row's reach the ball starts and leaves it.
+    static constexpr double kEdge = 0.5;
+    struct Span {
+        double x0, x1;
+    };
+    struct Row {
+        double y0, y1;
+        std::vector<Span> blocks;
+    };
+    struct Ball {
+        double x, y, dx, dy;
+    };
+    enum class Contact { Top, Other, Out };
+
+    // The next row the ball reaches along its vertical heading; −1 for none.
+    int NextRow(const Ball& ball) const {
+        if (ball.dy > 0) {
+            for (size_t k = 0; k < rows_.size(); ++k)
+                if (rows_[k].y0 - r_ > ball.y) return static_cast<int>(k);
+        } else {
+            for (size_t k = rows_.size(); k-- > 0;)
+                if (rows_[k].y1 + r_ < ball.y) return static_cast<int>(k);
+        }
+        return -1;
+    }
+
+    // Flies the ball straight to the height y, turning it at the side walls:
+    // its way across, there and back, is a loop of twice the walls' distance.
+    void FlyTo(Ball& ball, double y) const {
+        const double width = right_ - left_;
+        const double run = (y - ball.y) / ball.dy * std::abs(ball.dx);
+        double u = ball.dx > 0 ? ball.x - left_ : 2 * width - (ball.x - left_);
+        u = std::fmod(u + run, 2 * width);
+        if (u < width) {
+            ball.x = left_ + u;
+            ball.dx = std::abs(ball.dx);
+        } else {
+            ball.x = left_ + 2 * width - u;
+            ball.dx = -std::abs(ball.dx);
+        }
+        ball.y = y;
+    }
+
+    // Moves the ball, within a row's reach, to its next contact and turns it
+    // there as the play does. Faces and walls turn it along their axis. At a
+    // block's corner the contact rules snap the normal to the nearer axis
+    // and the physics pushes the ball out along it: so the ball turns along
+    // that axis and stands against the face there; a corner whose snapped
+    // normal the ball does not move against lets it pass.
+    Contact Advance(Ball& ball, const Row& row) const {
+        constexpr double kAhead = 1e-9;
+        enum class Turn { X, Y, CornerX, CornerY, None };
+        double best = ((ball.dy > 0 ? row.y1 + r_ + kEdge : row.y0 - r_ - kEdge) - ball.y) / ball.dy;
+        Contact met = Contact::Out;
+        Turn turn = Turn::None;
+        double cornerX = 0, cornerY = 0;
+        auto consider = [&](double t, Contact contact, Turn how) {
+            if (t <= kAhead || t >= best) return false;
+            best = t;
+            met = contact;
+            turn = how;
+            return true;
+        };
+        consider(((ball.dx > 0 ? right_ : left_) - ball.x) / ball.dx, Contact::Other, Turn::X);
+        const bool down = ball.dy < 0;
+        const double face = down ? row.y1 + r_ : row.y0 - r_;
+        const double faceTime = (face - ball.y) / ball.dy;
+        const double faceX = ball.x + faceTime * ball.dx;
+        for (const Span& b : row.blocks) {
+            if (faceX >= b.x0 && faceX <= b.x1) consider(faceTime, down ? Contact::Top : Contact::Other, Turn::Y);
+            const double t = ((ball.dx > 0 ? b.x0 - r_ : b.x1 + r_) - ball.x) / ball.dx;
+            const double y = ball.y + t * ball.dy;
+            if (y >= row.y0 && y <= row.y1) consider(t, Contact::Other, Turn::X);
+            for (double cx : {b.x0, b.x1})
+                for (double cy : {row.y0, row.y1}) {
+                    const double ox = ball.x - cx, oy = ball.y - cy;
+                    const double along = ox * ball.dx + oy * ball.dy;
+                    // Behind the ball, or its line passes wide of the corner.
+                    if (along > 0 || std::abs(ox * ball.dy - oy * ball.dx) > r_) continue;
+                    const double disc = along * along - (ox * ox + oy * oy - r_ * r_);
+                    if (disc < 0) continue;
+                    const double tc = -along - std::sqrt(disc);
+                    const double hx = ball.x + tc * ball.dx, hy = ball.y + tc * ball.dy;
+                    // Only the rounded part outside both faces is the corner's own.
+                    if (!(cx == b.x0 ? hx < b.x0 : hx > b.x1) || !(cy == row.y0 ? hy < row.y0 : hy > row.y1)) continue;
+                    const double nx = hx - cx, ny = hy - cy;
+                    const bool upright = ny * ny >= nx * nx;
+                    if (consider(tc, upright && ny > 0 ? Contact::Top : Contact::Other,
+                                 upright ? Turn::CornerY : Turn::CornerX)) {
+                        cornerX = cx;
+                        cornerY = cy;
+                    }
+                }
+        }
+        ball.x += best * ball.dx;
+        ball.y += best * ball.dy;
+        switch (turn) {
+            case Turn::X: ball.dx = -ball.dx; break;
+            case Turn::Y: ball.dy = -ball.dy; break;
+            case Turn::CornerX:
+                if ((ball.x - cornerX) * ball.dx < 0) {
+                    ball.dx = -ball.dx;
+                    ball.x = cornerX + (ball.x > cornerX ? r_ : -r_);
+                }
+                break;
+            case Turn::CornerY:
+                if ((ball.y - cornerY) * ball.dy < 0) {
+                    ball.dy = -ball.dy;
+                    ball.y = cornerY + (ball.y > cornerY ? r_ : -r_);
+                } else {
+                    met = Contact::Other;
+                }
+                break;
+            case Turn::None: break;
+        }
+        return met;
+    }
+
+    double r_, left_, right_, ceiling_;
+    std::vector<Row> rows_;  // bottom row first
+};
+
+}  // namespace
+
+bool BallsComeDownPastInvincibleBlocks(const MapFileData& map) {
+    if (GridSide(map.MapSize) == 0) return false;
+    const MetaInfo* meta = MetaInfo::GetInstance();
+    // A ball that stays above the rows for ever bounces off a block's top
+    // again and again, so each such path passes through a start just above
+    // one. A path counts as coming down when it gets below the lowest row
+    // within this many bounces off a top.
+    constexpr int kTopBounces = 30;
+    constexpr double kStartStep = 3;
+    // The physics' contacts begin a little inside or outside the ball's own
+    // radius (the shapes' skin, the depth at which a contact starts), and a
+    // path that nearly repeats is held on its repeat by the physics' step:
+    // so the ball is flown at a few sizes round its own.
+    constexpr double kSizes[] = {-0.2, 0.1, 0.4, 0.7};
+    for (int sector = 0; sector < meta->angleSectorCount / 4; ++sector) {
+        const double a = (sector + 0.5) * meta->angleSectorWidth;
+        for (double grow : kSizes) {
+            const double r = meta->ballRadius + grow;
+            const InvincibleRoom room(map, r);
+            if (room.Empty()) return true;
+            bool down = true;
+            room.ForEachTop([&](int row, double x0, double x1) {
+                for (double x = std::max(x0 - r, room.Left()); down && x <= std::min(x1 + r, room.Right());
+                     x += kStartStep)
+                    for (double dx : {std::cos(a), -std::cos(a)})
+                        down = down && room.ComesDown(row, x, dx, std::sin(a), kTopBounces);
+            });
+            if (!down) return false;
+        }
+    }
+    return true;
+}
+
 // ---- the three kinds of map ----------------------------------------------
 
 void MakeNormalMap(int number, MapFileData& map) {
@@ -563,12 +858,12 @@ void MakeBossMap(int number, MapFileData& map) {
                                                            : NormalValue(dice.Range(0, 7), dice.Range(1, hpMax));
                 layout.PlaceMirrored(2 * i, row, value);
             }
+    // The boss sways across the field above the blocks and meets every path
+    // there, and the wave ends when it dies: one draw of a row will do.
     if (stage >= 600 && dice.Chance(50)) {
-        Layout plain = layout;
-        AddInvincibleRows(layout, Band{band.hi, band.hi}, 1, dice);
-        MapFileData check;
-        layout.Store(check, 0, 0);
-        if (!CountedBlocksReachable(check)) layout = plain;
+        Layout trial = layout;
+        LayInvincibleRows(trial, DrawInvincibleRows(Band{band.hi, band.hi}, 1, dice));
+        if (CountedBlocksReachable(Stored(trial))) layout = trial;
     }
     const int bossHp = 10 + stage * 40 / kStageCount + dice.Range(0, 4);
     layout.Store(map, bossKind, bossHp);

@@ -37,6 +37,14 @@ bool BlocksFitGrid(const MapFileData& map);
 // Only invincible blocks stand in its way (all others break), and it needs a
 // passage two cells wide.
 bool CountedBlocksReachable(const MapFileData& map);
+// Whether every ball above the invincible blocks comes down past them again.
+// Once all else is broken, the play's re-aiming keeps a ball to one of four
+// directions (±cos a, ±sin a), a = 11.25°, 33.75°, 56.25° or 78.75°, as it
+// bounces off the blocks, the side walls and the ceiling; a layout fails when
+// some ball in one of them stays above the lowest block for 30 bounces off a
+// block's top, at its own size or a little larger or smaller. False for a
+// size index without a grid.
+bool BallsComeDownPastInvincibleBlocks(const MapFileData& map);
 
 void MakeNormalMap(int number, MapFileData& map);
 void MakeGoldMap(int number, MapFileData& map);
