@@ -5,14 +5,14 @@
 
 #include "autopilot.h"
 #include "core/MainManager.h"
-#include "road_pilot.h"
-#include "engine/scene/director.h"
-#include "engine/headless/headless_loop.h"
 #include "engine/base/release_pool.h"
+#include "engine/headless/headless_loop.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition.h"
 #include "frontend/MainScene.h"
 #include "gameplay/GameScene.h"
+#include "road_pilot.h"
 
 namespace {
 
@@ -66,13 +66,9 @@ bool HeadlessPlay::AfterFrame(long frames) {
             _road = std::make_unique<RoadPilot>(_request.stage);
         }
         switch (_road->Step()) {
-            case RoadPilot::Status::Going:
-                return true;
-            case RoadPilot::Status::Locked:
-                _status = Status::Locked;
-                return false;
-            case RoadPilot::Status::Arrived:
-                break;
+            case RoadPilot::Status::Going: return true;
+            case RoadPilot::Status::Locked: _status = Status::Locked; return false;
+            case RoadPilot::Status::Arrived: break;
         }
         GameScene* play = PlayOf(director.runningScene());
         _request.mode = play->gameMode;

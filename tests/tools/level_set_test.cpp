@@ -136,8 +136,15 @@ TEST_F(LevelSetTest, MapChecksCatchBlocksOutsideTheGridAndSealedBlocks) {
         {"one-cell gaps are too narrow", WallWithGap(8, 1, 8), true, false},
         {"two-cell gap lets the ball through", WallWithGap(8, 2, 0), true, true},
         {"walled in on every side",
-         MapOf(0, {{8, 10, 10001}, {6, 9, 40000}, {8, 9, 40000}, {10, 9, 40000}, {6, 10, 40000},
-                   {10, 10, 40000}, {6, 11, 40000}, {8, 11, 40000}, {10, 11, 40000}}),
+         MapOf(0, {{8, 10, 10001},
+                   {6, 9, 40000},
+                   {8, 9, 40000},
+                   {10, 9, 40000},
+                   {6, 10, 40000},
+                   {10, 10, 40000},
+                   {6, 11, 40000},
+                   {8, 11, 40000},
+                   {10, 11, 40000}}),
          true, false},
     };
     for (const Case& c : cases) {
@@ -192,8 +199,8 @@ TEST_F(LevelSetTest, EveryFileReadsBackPlayable) {
         EXPECT_TRUE(BlocksFitGrid(map)) << name;
         EXPECT_TRUE(CountedBlocksReachable(map)) << name;
         for (int v : map.blockValue) {
-            bool normal = BlockValue::IsKind(v, BlockValue::Normal) && v % 10000 / 100 <= 7 && v % 100 >= 1 &&
-                          v % 100 <= 9;
+            bool normal =
+                BlockValue::IsKind(v, BlockValue::Normal) && v % 10000 / 100 <= 7 && v % 100 >= 1 && v % 100 <= 9;
             bool plain = v == BlockValue::Bomb || v == BlockValue::Missile || v == BlockValue::Invincible ||
                          v == BlockValue::Gold;
             EXPECT_TRUE(normal || plain) << name << " " << v;

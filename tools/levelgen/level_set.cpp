@@ -10,8 +10,8 @@
 
 #include "core/FileManager.h"
 #include "core/MetaInfo.h"
-#include "engine/platform/file_utils.h"
 #include "engine/base/random.h"
+#include "engine/platform/file_utils.h"
 
 namespace levelgen {
 
@@ -130,8 +130,8 @@ private:
 int RowsClearOfThrows(int bossKind, int side) {
     const MetaInfo* meta = MetaInfo::GetInstance();
     const engine::Size obstacle = meta->enemySize;
-    const float reach = obstacle.width / 2 + meta->bossSizes[bossKind].width / 2 +
-                        std::hypot(obstacle.width / 2, obstacle.height / 2);
+    const float reach =
+        obstacle.width / 2 + meta->bossSizes[bossKind].width / 2 + std::hypot(obstacle.width / 2, obstacle.height / 2);
     const float clear = meta->bossPosition.y - reach - meta->boardOrigin.y;
     const float cell = meta->boardSize.height / static_cast<float>(side);
     int rows = 0;
@@ -158,12 +158,14 @@ bool PatternFills(Pattern p, int i, int t, int slots, int h, int scatterDraw) {
         case Pattern::Stripes: return t % 3 != 1;
         case Pattern::Pyramid: return h < 2 || di * (h - 1) <= mid * (h - 1 - t) + (h - 1) / 2;
         case Pattern::Funnel: return h < 2 || di * (h - 1) <= mid * t + (h - 1) / 2;
-        case Pattern::Diamond: return h < 3 || di * (h - 1) + std::abs(2 * t - (h - 1)) * mid <= mid * (h - 1) + mid / 2;
+        case Pattern::Diamond:
+            return h < 3 || di * (h - 1) + std::abs(2 * t - (h - 1)) * mid <= mid * (h - 1) + mid / 2;
         case Pattern::Checker: return (di + t) % 2 == 0;
         case Pattern::Columns: return di % 2 == 0;
         case Pattern::Frame: {
             bool outer = t == 0 || t == h - 1 || di == mid;
-            bool inner = h >= 5 && mid >= 3 && (((t == 2 || t == h - 3) && di <= mid - 2) || (di == mid - 2 && t >= 2 && t <= h - 3));
+            bool inner = h >= 5 && mid >= 3 &&
+                         (((t == 2 || t == h - 3) && di <= mid - 2) || (di == mid - 2 && t >= 2 && t <= h - 3));
             return outer || inner;
         }
         case Pattern::Chevron: return (t + di) % 3 != 2;
@@ -346,7 +348,6 @@ enum class GoldShape { Field, Diamond, Grid, Rings, Stripes };
 // Distance of column x from the two middle columns (0 for both of them).
 int FromMiddle(int x, int side) { return x < side / 2 ? side / 2 - 1 - x : x - side / 2; }
 
-
 // ---- stages --------------------------------------------------------------
 
 int WaveCount(int stage, Dice& dice) {
@@ -422,13 +423,9 @@ StageFileData MakeStage(int stage, const LevelSet& set) {
 
 // ---- numbering -----------------------------------------------------------
 
-bool IsBossStage(int stage) {
-    return stage >= kFirstBossStage && stage <= kStageCount && stage % kBossStageStep == 0;
-}
+bool IsBossStage(int stage) { return stage >= kFirstBossStage && stage <= kStageCount && stage % kBossStageStep == 0; }
 
-int BossMapNumber(int stage) {
-    return IsBossStage(stage) ? (stage - kFirstBossStage) / kBossStageStep + 1 : 0;
-}
+int BossMapNumber(int stage) { return IsBossStage(stage) ? (stage - kFirstBossStage) / kBossStageStep + 1 : 0; }
 
 int BossMapCount() { return BossMapNumber(kStageCount / kBossStageStep * kBossStageStep); }
 
@@ -610,14 +607,12 @@ public:
                 // reach, or to the ceiling, or away below the lowest row.
                 const int next = NextRow(ball);
                 if (next < 0 && ball.dy < 0) return true;
-                const double level = next < 0 ? ceiling_
+                const double level = next < 0      ? ceiling_
                                      : ball.dy > 0 ? rows_[next].y0 - r_ - kEdge
                                                    : rows_[next].y1 + r_ + kEdge;
                 FlyTo(ball, level);
-                if (next < 0)
-                    ball.dy = -ball.dy;
-                else
-                    in = next;
+                if (next < 0) ball.dy = -ball.dy;
+                else in = next;
                 continue;
             }
             switch (Advance(ball, rows_[in])) {

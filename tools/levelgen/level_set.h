@@ -51,10 +51,10 @@ void MakeGoldMap(int number, MapFileData& map);
 void MakeBossMap(int number, MapFileData& map);
 
 struct LevelSet {
-    std::vector<MapFileData> normalMaps;                 // N_00001 … N_00566
-    std::vector<MapFileData> bossMaps;                   // B_00001 …
-    std::vector<std::pair<int, MapFileData>> goldMaps;   // by gold stage number
-    std::vector<StageFileData> stages;                   // S_00001 … S_03000
+    std::vector<MapFileData> normalMaps;                // N_00001 … N_00566
+    std::vector<MapFileData> bossMaps;                  // B_00001 …
+    std::vector<std::pair<int, MapFileData>> goldMaps;  // by gold stage number
+    std::vector<StageFileData> stages;                  // S_00001 … S_03000
 };
 
 LevelSet BuildLevelSet();
