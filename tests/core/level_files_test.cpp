@@ -175,17 +175,10 @@ TEST_F(LevelFiles, StageFileIsWrittenByteForByteWithUnalignedMapNumbers) {
 }
 
 TEST_F(LevelFiles, StageFileLengths) {
-    const struct {
-        size_t size;
-        bool readable;
-        size_t waves;
-    } cases[] = {
-        {0, false, 0},
-        {11, false, 0},
-        {12, true, 0},
-        {19, true, 0},
-        {20, true, 1},
-        {35, true, 2},
+    // clang-format off
+    const struct { size_t size; bool readable; size_t waves; } cases[] = {
+        {0, false, 0}, {11, false, 0}, {12, true, 0}, {19, true, 0}, {20, true, 1}, {35, true, 2},
+        // clang-format on
         // No level file is near 64 KiB; a larger one is unreadable.
         {64 * 1024, true, (64 * 1024 - 12) / 8},
         {64 * 1024 + 1, false, 0},

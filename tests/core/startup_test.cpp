@@ -138,21 +138,14 @@ TEST_F(Startup, HostMessagesGoOutBeforeSoundsAndSpriteSheetsLoad) {
     mm->Init();
     engine::AudioEngine::setBackend(nullptr);
     const std::vector<std::string> expected = {
-        "host 36",
-        "host 37",
-        "host 35",
-        "preload snd02.wav",
-        "preload snd42.wav",
-        "missing sprite sheet: pList/01_mainmenu.plist",
-        "missing sprite sheet: pList/02_ingame.plist",
-        "missing sprite sheet: pList/03_everyday.plist",
-        "missing sprite sheet: pList/04_wave.plist",
-        "missing sprite sheet: pList/05_popup.plist",
-        "missing sprite sheet: pList/06_result.plist",
-        "missing sprite sheet: pList/07_shop.plist",
-        "missing sprite sheet: pList/101_block.plist",
-        "missing sprite sheet: pList/102_ingame.plist",
-        "missing sprite sheet: pList/clipping.plist",
+        // clang-format off
+        "host 36", "host 37", "host 35", "preload snd02.wav", "preload snd42.wav",
+        "missing sprite sheet: pList/01_mainmenu.plist", "missing sprite sheet: pList/02_ingame.plist",
+        "missing sprite sheet: pList/03_everyday.plist", "missing sprite sheet: pList/04_wave.plist",
+        "missing sprite sheet: pList/05_popup.plist",    "missing sprite sheet: pList/06_result.plist",
+        "missing sprite sheet: pList/07_shop.plist",     "missing sprite sheet: pList/101_block.plist",
+        "missing sprite sheet: pList/102_ingame.plist",  "missing sprite sheet: pList/clipping.plist",
+        // clang-format on
     };
     EXPECT_EQ(events, expected);
 }

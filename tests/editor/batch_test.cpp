@@ -19,15 +19,10 @@ TEST(EditorText, NumbersAreReadAsAtoiReadsThem) {
         int value;
     };
     const Case cases[] = {
-        {"12", 12},
-        {"  7x", 7},
-        {"-5", -5},
-        {"+3", 3},
-        {"abc", 0},
-        {"", 0},
-        {"21\r", 21},
-        {"0012", 12},
-        {"99999999999", INT_MAX},
+        // clang-format off
+        {"12", 12},         {"  7x", 7},      {"-5", -5},  {"+3", 3},           {"abc", 0},
+        {"", 0},            {"21\r", 21},     {"0012", 12}, {"99999999999", INT_MAX},
+        // clang-format on
         {"-99999999999", INT_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(MapToolText::Atoi(c.text), c.value) << '"' << c.text << '"';

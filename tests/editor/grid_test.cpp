@@ -146,51 +146,14 @@ TEST(EditorGrid, ALineTakesTheCellNearestEachSampleWithExactHalvesAwayFromZero) 
         std::pair<int, int> from, to;
         Cells cells;
     };
+    // The cells of the line from (0, 0) to (9, 11) on the 22 grid, either way.
+    const Cells line = {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4},  {4, 5},
+                        {5, 6}, {5, 7}, {6, 7}, {6, 8}, {7, 8}, {7, 9}, {8, 9}, {8, 10}, {9, 11}};
     const Case cases[] = {
         // Sample 26 of 44 lies at (5.318..., 6.5): row 7, not 6.
-        {1,
-         {0, 0},
-         {9, 11},
-         {{0, 0},
-          {0, 1},
-          {1, 1},
-          {1, 2},
-          {2, 2},
-          {2, 3},
-          {3, 3},
-          {3, 4},
-          {4, 5},
-          {5, 6},
-          {5, 7},
-          {6, 7},
-          {6, 8},
-          {7, 8},
-          {7, 9},
-          {8, 9},
-          {8, 10},
-          {9, 11}}},
+        {1, {0, 0}, {9, 11}, line},
         // The same line drawn back: (3.681..., 4.5) takes row 5.
-        {1,
-         {9, 11},
-         {0, 0},
-         {{0, 0},
-          {0, 1},
-          {1, 1},
-          {1, 2},
-          {2, 2},
-          {2, 3},
-          {3, 3},
-          {3, 4},
-          {4, 5},
-          {5, 6},
-          {5, 7},
-          {6, 7},
-          {6, 8},
-          {7, 8},
-          {7, 9},
-          {8, 9},
-          {8, 10},
-          {9, 11}}},
+        {1, {9, 11}, {0, 0}, line},
         // Leaving the grid on the left: -0.5 goes to column -1, outside.
         {0, {2, 1}, {-1, 0}, {{0, 0}, {1, 1}, {2, 1}}},
     };

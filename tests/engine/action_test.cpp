@@ -34,17 +34,13 @@ TEST_F(Actions, ChainsAddUpExactlyAtSixtyFramesASecond) {
         {"thirds of a frame pair", [] { return Repeat::create(Delay::create(1.f / 30), 30); }, 60},
         {"spawn takes the longest", [] { return Spawn::create(Delay::create(0.5f), Delay::create(1.f)); }, 60},
         {"eased delay", [] { return EaseInOut::create(Delay::create(1.f), 3.f); }, 60},
-        {"nested",
-         [] {
+        // clang-format off
+        {"nested", [] {
              return Sequence::create(Repeat::create(Sequence::create(Delay::create(0.125f), Delay::create(0.125f)), 2),
                                      Delay::create(0.5f));
-         },
-         60},
-        {"move",
-         [] {
-             return MoveBy::create(0.5f, {1, 1});
-         },
-         30},
+         }, 60},
+        {"move", [] { return MoveBy::create(0.5f, {1, 1}); }, 30},
+        // clang-format on
     };
     for (const Case& c : cases) {
         Node* n = add();
@@ -172,16 +168,10 @@ TEST_F(Actions, IntervalActionsReadTheStartWhenTheyStartAndLandExactly) {
         float end;
     };
     const Case cases[] = {
-        {"move to",
-         [] {
-             return MoveTo::create(1, {110, 0});
-         },
-         [](Node* n) { return n->getPositionX(); }, 60, 110},
-        {"move by",
-         [] {
-             return MoveBy::create(1, {0, -30});
-         },
-         [](Node* n) { return n->getPositionY(); }, 5, -10},
+        // clang-format off
+        {"move to", [] { return MoveTo::create(1, {110, 0}); }, [](Node* n) { return n->getPositionX(); }, 60, 110},
+        {"move by", [] { return MoveBy::create(1, {0, -30}); }, [](Node* n) { return n->getPositionY(); }, 5, -10},
+        // clang-format on
         {"scale to", [] { return ScaleTo::create(1, 3, 0.5f); }, [](Node* n) { return n->getScaleX(); }, 2, 3},
         {"rotate by", [] { return RotateBy::create(1, 90); }, [](Node* n) { return n->getRotation(); }, 55, 100},
         {"fade out", [] { return FadeOut::create(1); }, [](Node* n) { return float(n->getOpacity()); }, 64, 0},

@@ -154,40 +154,18 @@ TEST_F(DrawTest, FramesMapTrimmedRotatedAndFlippedImagesToTheirTexturePixels) {
         Vec2 uv[4];
     };
     const Case cases[] = {
-        {"plain",
-         {8, 4, 10, 6},
-         false,
-         {},
-         {10, 6},
-         false,
-         {{0, 0}, {10, 0}, {0, 6}, {10, 6}},
-         {{8, 10}, {18, 10}, {8, 4}, {18, 4}}},
-        {"flipped",
-         {8, 4, 10, 6},
-         false,
-         {},
-         {10, 6},
-         true,
-         {{0, 0}, {10, 0}, {0, 6}, {10, 6}},
-         {{18, 10}, {8, 10}, {18, 4}, {8, 4}}},
+        // clang-format off
+        {"plain", {8, 4, 10, 6}, false, {}, {10, 6}, false,
+         {{0, 0}, {10, 0}, {0, 6}, {10, 6}}, {{8, 10}, {18, 10}, {8, 4}, {18, 4}}},
+        {"flipped", {8, 4, 10, 6}, false, {}, {10, 6}, true,
+         {{0, 0}, {10, 0}, {0, 6}, {10, 6}}, {{18, 10}, {8, 10}, {18, 4}, {8, 4}}},
         // Trimmed to 6×4 inside 10×8, moved right by 1 from the centre.
-        {"trimmed",
-         {0, 0, 6, 4},
-         false,
-         {1, 0},
-         {10, 8},
-         false,
-         {{3, 2}, {9, 2}, {3, 6}, {9, 6}},
-         {{0, 4}, {6, 4}, {0, 0}, {6, 0}}},
+        {"trimmed", {0, 0, 6, 4}, false, {1, 0}, {10, 8}, false,
+         {{3, 2}, {9, 2}, {3, 6}, {9, 6}}, {{0, 4}, {6, 4}, {0, 0}, {6, 0}}},
         // Upright 10×6, stored turned clockwise as 6 wide and 10 tall at (20,30).
-        {"rotated",
-         {20, 30, 10, 6},
-         true,
-         {},
-         {10, 6},
-         false,
-         {{0, 0}, {10, 0}, {0, 6}, {10, 6}},
-         {{20, 30}, {20, 40}, {26, 30}, {26, 40}}},
+        {"rotated", {20, 30, 10, 6}, true, {}, {10, 6}, false,
+         {{0, 0}, {10, 0}, {0, 6}, {10, 6}}, {{20, 30}, {20, 40}, {26, 30}, {26, 40}}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         RefPtr<SpriteFrame> frameOf(SpriteFrame::create(sheet.get(), c.rect, c.rotated, c.offset, c.original));

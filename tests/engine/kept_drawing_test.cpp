@@ -186,18 +186,11 @@ TEST_F(KeptDrawingTest, AfterEveryChangeTheKeptDrawingIsTheFreshOne) {
              t.sprite->setAnchorPoint({0, 1});
          }},
         {"anchor ignored", [](Tree& t, auto&) { t.parent->setAnchorIgnored(true); }},
-        {"content size",
-         [](Tree& t, auto&) {
-             t.sprite->setContentSize({30, 9});
-         }},
-        {"content size of a parent",
-         [](Tree& t, auto&) {
-             t.parent->setContentSize({80, 60});
-         }},
-        {"filled rectangle resized",
-         [](Tree& t, auto&) {
-             t.solid->setContentSize({9, 9});
-         }},
+        // clang-format off
+        {"content size", [](Tree& t, auto&) { t.sprite->setContentSize({30, 9}); }},
+        {"content size of a parent", [](Tree& t, auto&) { t.parent->setContentSize({80, 60}); }},
+        {"filled rectangle resized", [](Tree& t, auto&) { t.solid->setContentSize({9, 9}); }},
+        // clang-format on
         // At the corner anchor a size changes the quad, not the transform.
         {"content size at the corner anchor",
          [](Tree& t, auto& drawn) {
@@ -245,14 +238,10 @@ TEST_F(KeptDrawingTest, AfterEveryChangeTheKeptDrawingIsTheFreshOne) {
              drawn();
              t.sprite->setVisible(true);
          }},
-        {"static body placed by code",
-         [](Tree& t, auto&) {
-             t.staticBody->SetTransform({6.f, 21.f}, 0.f);
-         }},
-        {"static body turned by code",
-         [](Tree& t, auto&) {
-             t.staticBody->SetTransform({5.f, 20.f}, 0.7f);
-         }},
+        // clang-format off
+        {"static body placed by code", [](Tree& t, auto&) { t.staticBody->SetTransform({6.f, 21.f}, 0.f); }},
+        {"static body turned by code", [](Tree& t, auto&) { t.staticBody->SetTransform({5.f, 20.f}, 0.7f); }},
+        // clang-format on
         {"kinematic body moved by an action",
          [](Tree& t, auto&) {
              t.onKinematic->runAction(MoveBy::create(0.5f, {90, -40}));

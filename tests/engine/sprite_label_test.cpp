@@ -197,18 +197,10 @@ TEST_F(Labels, ChangingTheTextLaysItOutAsANewLabelWould) {
     std::filesystem::create_directories(root.path() / "fonts");
     std::filesystem::copy_file(fixture("score.fnt"), root.path() / "fonts/score.fnt");
     writeFile(root.path() / "fonts/score digits.png", pngBytes(128, 64));
-    const char* texts[] = {"10:01:11",
-                           "1",
-                           "0\n1\n10",
-                           "",
-                           "1 0  1",
-                           "가10",
-                           "10\n",
-                           "01\xFF"
-                           "9",
-                           "1x0",
-                           "1010101010",
-                           "0"};
+    // clang-format off
+    const char* texts[] = {"10:01:11", "1", "0\n1\n10", "", "1 0  1", "가10", "10\n", "01\xFF" "9", "1x0",
+                           "1010101010", "0"};
+    // clang-format on
     auto same = [](Label& changed, Label& fresh, const std::string& what) {
         EXPECT_EQ(changed.getContentSize(), fresh.getContentSize()) << what;
         EXPECT_EQ(changed.layout().size, fresh.layout().size) << what;

@@ -134,19 +134,10 @@ TEST(BitmapFont, AWordMeasuredInOneGoMatchesTheLineBreaking) {
     std::optional<BitmapFont> font = BitmapFont::parse(FileUtils::readString(fixture("score.fnt")));
     ASSERT_TRUE(font);
     const FixedMetrics fixed(13);
-    const std::string texts[] = {"10",
-                                 "01",
-                                 "1010110",
-                                 "0x9",
-                                 "x",
-                                 std::string("1\0"
-                                             "0",
-                                             3),
-                                 "\x7F"
-                                 "1",
-                                 "가10",
-                                 "1\xC3"
-                                 "0"};
+    // clang-format off
+    const std::string texts[] = {"10", "01", "1010110", "0x9", "x", std::string("1\0" "0", 3), "\x7F" "1", "가10",
+                                 "1\xC3" "0"};
+    // clang-format on
     const FontMetrics* fonts[] = {&*font, &fixed};
     for (const FontMetrics* metrics : fonts) {
         for (const std::string& text : texts) {

@@ -368,19 +368,14 @@ TEST_F(MoreManagerTest, UnsafeFileNamesFromTheServerAreRefused) {
         bool safe;
     };
     const Name names[] = {
-        {"http://h/a/userInfo.json", false},
-        {"http://h/hardwareInfo.json", false},
-        {"http://h/UUID", false},
-        {"http://h/keyvalue.xml", false},
-        {std::string("http://h/a\0b.png", 16), false},
-        {"http://h/a\x7f.png", false},
-        {"http://h/", false},
-        {"http://h/..", false},
-        {"http://h/a\\b.png", false},
-        {"http://h/icon.PNG", true},
-        {"http://h/UUID.webp", true},
-        {"http://h/a.b.c.webp", true},
-        {"noslash.webp", true},
+        // clang-format off
+        {"http://h/a/userInfo.json", false}, {"http://h/hardwareInfo.json", false}, {"http://h/UUID", false},
+        {"http://h/keyvalue.xml", false},    {std::string("http://h/a\0b.png", 16), false},
+        {"http://h/a\x7f.png", false},       {"http://h/", false},
+        {"http://h/..", false},              {"http://h/a\\b.png", false},
+        {"http://h/icon.PNG", true},         {"http://h/UUID.webp", true},
+        {"http://h/a.b.c.webp", true},       {"noslash.webp", true},
+        // clang-format on
     };
     for (const Name& name : names) {
         EXPECT_EQ(MoreManager::localFileFor(name.url).empty(), !name.safe) << name.url;

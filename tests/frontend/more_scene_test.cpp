@@ -113,30 +113,12 @@ TEST_F(PromoScreen, TheGridFollowsTheLayoutAndTheArtSetsTheScale) {
         float x0, y0, xStep, yStep, buttonY, margin;
     };
     const Case cases[] = {
-        {"rows, art of the screen's size",
-         TARV_SCREEN_ROW,
-         {720, 1280},
-         1.f,
-         2,
-         6,
-         0.03f,
-         0.25f,
-         0.159f,
-         0.285f,
-         0.027f,
-         0.03f},
-        {"columns, art twice as wide",
-         TARV_SCREEN_COL,
-         {1440, 1280},
-         0.5f,
-         4,
-         3,
-         0.047f,
-         0.164f,
-         0.328f,
-         0.179f,
-         0.02f,
-         0.047f},
+        // clang-format off
+        {"rows, art of the screen's size", TARV_SCREEN_ROW, {720, 1280}, 1.f, 2, 6, 0.03f, 0.25f, 0.159f, 0.285f,
+         0.027f, 0.03f},
+        {"columns, art twice as wide", TARV_SCREEN_COL, {1440, 1280}, 0.5f, 4, 3, 0.047f, 0.164f, 0.328f, 0.179f,
+         0.02f, 0.047f},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

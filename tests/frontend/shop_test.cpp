@@ -30,15 +30,12 @@ protected:
         FrontTest::SetUp();
         engine::testing_media::writeFile(assets / AudioManager::GetInstance()->EffPath("snd07"),
                                          engine::testing_media::wavBytes({1, 8000, 16, 800}));
-        std::vector<FrameSize> frames = {{"shop_board.webp", 696, 1260},
-                                         {"close.webp", 70, 70},
-                                         {"gold_shop2.webp", 220, 70},
-                                         {"item_num.webp", 40, 40},
-                                         {"item_bullet.webp", 100, 100},
-                                         {"item_auto.webp", 100, 100},
-                                         {"item_missile.webp", 100, 100},
-                                         {"button_continue_cost.webp", 300, 100},
-                                         {"gold.webp", 40, 40}};
+        // clang-format off
+        std::vector<FrameSize> frames = {
+            {"shop_board.webp", 696, 1260},  {"close.webp", 70, 70},           {"gold_shop2.webp", 220, 70},
+            {"item_num.webp", 40, 40},       {"item_bullet.webp", 100, 100},   {"item_auto.webp", 100, 100},
+            {"item_missile.webp", 100, 100}, {"button_continue_cost.webp", 300, 100}, {"gold.webp", 40, 40}};
+        // clang-format on
         for (int i = 0; i < 6; ++i) {
             frames.push_back({"shop_cash" + std::to_string(i) + ".webp", 640, 140});
             frames.push_back({"shop_item" + std::to_string(i) + ".webp", 640, 140});

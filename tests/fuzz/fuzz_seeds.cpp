@@ -130,23 +130,10 @@ bool PlayerSeeds(const fs::path& out, const std::vector<PlayerFiles>& samples) {
 // The host's platform messages, of every letter.
 const std::vector<std::string>& Messages() {
     static const std::vector<std::string> messages = {
-        std::string("A\1", 2),
-        "a",
-        std::string("e\0\0\0\x2a", 5),
-        "i",
-        "j",
-        "n",
-        std::string("p\1", 2),
-        "r",
-        "s",
-        "t",
-        "u",
-        std::string("w\0\0\x0b\xb8", 5),
-        "w\xff\xff\xff\xff",
-        "x",
-        "y",
-        "z\3",
-        "z\6",
+        // clang-format off
+        std::string("A\1", 2),   "a",  std::string("e\0\0\0\x2a", 5), "i", "j", "n", std::string("p\1", 2),
+        "r", "s", "t", "u", std::string("w\0\0\x0b\xb8", 5), "w\xff\xff\xff\xff", "x", "y", "z\3", "z\6",
+        // clang-format on
     };
     return messages;
 }

@@ -268,13 +268,10 @@ TEST_F(Play, MarksWrittenBetweenFramesAreAppliedAfterQuietFramesAndManyOtherWrit
 }
 
 TEST_F(Play, ScoreComboAndDoubling) {
-    WriteOneWaveStage(0, {{0, 0, Normal(0, 1)},
-                          {2, 0, Normal(0, 1)},
-                          {4, 0, Normal(0, 1)},
-                          {6, 0, Normal(0, 1)},
-                          {8, 0, Normal(0, 2)},
-                          {10, 0, Normal(0, 1)},
-                          {12, 0, Normal(0, 1)}});
+    // clang-format off
+    WriteOneWaveStage(0, {{0, 0, Normal(0, 1)}, {2, 0, Normal(0, 1)}, {4, 0, Normal(0, 1)}, {6, 0, Normal(0, 1)},
+                          {8, 0, Normal(0, 2)}, {10, 0, Normal(0, 1)}, {12, 0, Normal(0, 1)}});
+    // clang-format on
     GameScene* play = Start(GameMode::Stage, 1);
     ASSERT_TRUE(play);
     // Marks as a ball's bounces leave them, applied by the next frames.
