@@ -73,6 +73,12 @@ protected:
     }
 
     static MoreManager* more() { return MoreManager::getInstance(); }
+    // A new manager and an empty player's folder: no file of an earlier case is cached.
+    static void Afresh() {
+        MoreManager::closeInstance();
+        fs::remove_all(engine::FileUtils::writablePath());
+        fs::create_directories(engine::FileUtils::writablePath());
+    }
 
     void start(const Json::Value& root, const char* country = "kr", TARV_SCREEN screen = TARV_SCREEN_COL) {
         promo.Start(root, country, screen);
@@ -237,9 +243,7 @@ TEST_F(MoreManagerTest, EveryFailureLeavesThePromotionHidden) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoreManager::closeInstance();
-        fs::remove_all(engine::FileUtils::writablePath());
-        fs::create_directories(engine::FileUtils::writablePath());
+        Afresh();
         promo.ServeFiles(apps);
         Json::Value root = promo.Catalogue(apps);
         if (c.edit) c.edit(root);
@@ -474,9 +478,7 @@ TEST_F(MoreManagerTest, ACatalogueKeepsAtMostItsShareOfBytes) {
     ASSERT_TRUE(engine::Image().loadFromBytes(engine::Bytes(large.begin(), large.end())));
     for (int n : {12, 13}) {
         SCOPED_TRACE(n);
-        MoreManager::closeInstance();
-        fs::remove_all(engine::FileUtils::writablePath());
-        fs::create_directories(engine::FileUtils::writablePath());
+        Afresh();
         const std::vector<PromoApp> apps = PromoApps(n, "com.n" + std::to_string(n) + ".app");
         promo.ServeFiles(apps);
         for (const PromoApp& app : apps) server.route("/icon/" + app.package + ".webp", Reply(large));
@@ -526,9 +528,7 @@ TEST_F(MoreManagerTest, ImagesOverTwoThousandPixelsASideAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoreManager::closeInstance();
-        fs::remove_all(engine::FileUtils::writablePath());
-        fs::create_directories(engine::FileUtils::writablePath());
+        Afresh();
         promo.ServeFiles(apps);
         c.serve();
         start(promo.Catalogue(apps));
