@@ -1,7 +1,6 @@
 #include "level_folder.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,61 +11,41 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/platform/file_utils.h"
+#include "engine/platform/regular_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// A descriptor closed when it goes.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int d) : fd(d) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// The bytes of a regular file of at most kMaxLevelFileBytes. The name itself
-// must not be a link, and a pipe or device is never waited on: it is opened
-// without blocking and refused once it shows what it is.
-bool ReadLevelFile(const fs::path& path, std::vector<char>& bytes) {
-    Descriptor in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (in.fd < 0) return false;
-    struct stat info {};
-    if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxLevelFileBytes) return false;
-    bytes.assign(static_cast<size_t>(kMaxLevelFileBytes) + 1, '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(in.fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    if (got > static_cast<size_t>(kMaxLevelFileBytes)) return false;  // it grew while read
-    bytes.resize(got);
-    return true;
+// The bytes of a regular file of at most kMaxLevelFileBytes; a pipe or a
+// device is never waited on.
+bool ReadLevelFile(const fs::path& path, engine::Bytes& bytes) {
+    engine::RegularFile in(path.string());
+    if (!in.isOpen() || in.size() > static_cast<uint64_t>(kMaxLevelFileBytes)) return false;
+    bytes.clear();
+    // One byte past the bound tells a file that grew while it was read.
+    return in.read(bytes, static_cast<size_t>(kMaxLevelFileBytes) + 1) &&
+           bytes.size() <= static_cast<size_t>(kMaxLevelFileBytes);
 }
 
 // Writes a new file (never one that is there, never through a link); false
 // with the reason when it cannot be written whole, and then the part
 // written is removed.
-bool WriteNewFile(const fs::path& path, const std::vector<char>& bytes, std::string& error) {
-    Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.fd < 0) {
+bool WriteNewFile(const fs::path& path, const engine::Bytes& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
         error = "cannot write " + path.string() + ": " + std::strerror(errno);
         return false;
     }
     int failure = 0;
     for (size_t put = 0; put < bytes.size() && failure == 0;) {
-        const ssize_t n = ::write(out.fd, bytes.data() + put, bytes.size() - put);
+        const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) failure = n < 0 ? errno : ENOSPC;
         else put += static_cast<size_t>(n);
     }
-    if (::close(out.fd) != 0 && failure == 0) failure = errno;
-    out.fd = -1;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
     if (failure == 0) return true;
     error = "cannot write " + path.string() + ": " + std::strerror(failure);
     ::unlink(path.c_str());
@@ -112,7 +91,7 @@ LevelFolderSeed SeedLevelFolder(const std::string& folder, const std::string& ge
     if (names.size() > static_cast<size_t>(kMaxSeedFiles)) names.resize(static_cast<size_t>(kMaxSeedFiles));
 
     std::vector<fs::path> made;
-    std::vector<char> bytes;
+    engine::Bytes bytes;
     for (const std::string& name : names) {
         if (!ReadLevelFile(fs::path(generated) / name, bytes)) continue;  // not a level file after all
         const fs::path target = fs::path(folder) / name;
