@@ -191,7 +191,7 @@ void GameScene::SetBlockEffect(const BlockStatus* s, Vec2) {
 
     for (int i = 0; i < ny; ++i) {
         for (int j = 0; j < nx; ++j) {
-            // a. The body.
+            // The piece's body, whose record is its done flag.
             auto* done = new bool(false);
             b2BodyDef def;
             def.type = b2_dynamicBody;
@@ -200,7 +200,7 @@ void GameScene::SetBlockEffect(const BlockStatus* s, Vec2) {
             b2Body* body = world->CreateBody(&def);
             PhysicsUtil::AddCornerBox(body, w, h, BodyGroup::Fragment);
 
-            // b. Thrown outward from the block's middle, with some scatter.
+            // Thrown outward from the block's middle, with some scatter.
             const Vec2 d{static_cast<float>(j - nx / 2), static_cast<float>(i - ny / 2)};
             Vec2 v = base + Vec2{d.x * width / nx, d.y * height / ny} * (ballSpeed / 8);
             const float turn = engine::random::real(-meta->fragmentAngleJitter, meta->fragmentAngleJitter);
@@ -210,12 +210,13 @@ void GameScene::SetBlockEffect(const BlockStatus* s, Vec2) {
             body->SetLinearVelocity(ToBox2D(v));
             body->SetAngularVelocity(engine::random::real(-10, 10));
 
-            // c. Its tile of the block's image.
+            // Its tile of the block's image.
             engine::BodySprite* piece = frame && frame->texture
                                             ? engine::BodySprite::createFromFrame(PieceTileOf(frame, nx, ny, j, i))
                                             : engine::BodySprite::create();
 
-            // d. - g.
+            // A quarter to a half of its tile's size, placed on its part of the
+            // block, fading out over the pieces' time and then marked done.
             const float r = engine::random::real(0.25f, 0.5f);
             piece->setContentSize({pw * r, ph * r});
             piece->setAnchorPoint({0, 0});
